@@ -1,0 +1,8 @@
+// Component types of this module, registered so that prefab and scene files can name them.
+#include "engine/assets/ComponentRegistry.h"
+
+namespace engine {
+
+void RegisterInputComponents(ComponentRegistry& registry) {}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/physics/Collider.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+bool Bounds::Contains(Vector3 p) const {
+    Vector3 lo = min(), hi = max();
+    return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+}
+
+bool Bounds::Intersects(const Bounds& o) const {
+    Vector3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+    return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
+}
+
+void Bounds::Encapsulate(Vector3 p) {
+    Vector3 lo = Vector3::Min(min(), p), hi = Vector3::Max(max(), p);
+    center = (lo + hi) * 0.5f;
+    extents = (hi - lo) * 0.5f;
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+
+namespace {
+// World bounds of a local box (center, half extents) under the transform's matrix.
+Bounds TransformedBox(const Transform* t, Vector3 c, Vector3 half) {
+    Matrix4x4 m = t->localToWorldMatrix();
+    Bounds b{m.MultiplyPoint3x4(c), {}};
+    for (int i = 0; i < 8; ++i) {
+        Vector3 corner(c.x + ((i & 1) ? half.x : -half.x), c.y + ((i & 2) ? half.y : -half.y),
+                       c.z + ((i & 4) ? half.z : -half.z));
+        b.Encapsulate(m.MultiplyPoint3x4(corner));
+    }
+    return b;
+}
+}  // namespace
+
+Bounds BoxCollider::bounds() const { return TransformedBox(transform(), center, size * 0.5f); }
+
+Bounds SphereCollider::bounds() const { return TransformedBox(transform(), center, Vector3::one() * radius); }
+
+Bounds CapsuleCollider::bounds() const {
+    Vector3 half = Vector3::one() * radius;
+    half[direction < 0 || direction > 2 ? 1 : direction] = std::max(radius, height * 0.5f);
+    return TransformedBox(transform(), center, half);
+}
+
+}  // namespace engine
