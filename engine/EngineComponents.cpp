@@ -2,6 +2,7 @@
 // prefab and scene files can name them. Each module lists its own types.
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry);
 void RegisterEngineComponents() {
     auto& r = ComponentRegistry::Global();
     r.Register<Transform>();
+    r.Register<Camera>();
     RegisterTweenComponents(r);
     RegisterPhysicsComponents(r);
     RegisterNavigationComponents(r);
