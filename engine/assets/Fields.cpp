@@ -9,6 +9,8 @@ GameObject* LoadContext::FindObject(const std::string& path) const {
         Transform* t = current->transform()->Find(path);
         return t ? t->gameObject() : nullptr;
     }
+    if (scope && scope != pathRoot && !path.empty())
+        if (Transform* t = scope->transform()->Find(path)) return t->gameObject();
     if (pathRoot) {
         if (path.empty()) return pathRoot;
         Transform* t = pathRoot->transform()->Find(path);

@@ -26,8 +26,10 @@ struct LoadContext {
     GameObject* pathRoot = nullptr;   // prefab files: paths start here
     std::vector<GameObject*> roots;   // scene files: a path starts with a root's name
     GameObject* current = nullptr;    // owner of the field; "./x" and "../x" start here
+    GameObject* scope = nullptr;      // root of the nearest prefab instance: its paths come first
 
-    // "" is the prefab root; "A/B" walks from the root (or the scene root named A).
+    // "" is the prefab root; "A/B" walks from the nearest prefab instance's root, then from
+    // the file's root (or the scene root named A).
     GameObject* FindObject(const std::string& path) const;
     void Error(const std::string& message) const;
 };

@@ -24,7 +24,10 @@ inline GameObject* Instantiate(const std::shared_ptr<Prefab>& p, Vector3 pos, Qu
 // Copies the component's object and returns the copy's matching component.
 template <class T, class... Args>
 T* Instantiate(const T* component, Args&&... args) requires std::is_base_of_v<Component, T> {
-    if (!component) return Instantiate(static_cast<const GameObject*>(nullptr));
+    if (!component) {
+        Instantiate(static_cast<const GameObject*>(nullptr));  // logs the null original
+        return nullptr;
+    }
     GameObject* copy = Instantiate(component->gameObject(), std::forward<Args>(args)...);
     if (!copy) return nullptr;
     // Same position in the component list as the original.

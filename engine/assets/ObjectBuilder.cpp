@@ -96,7 +96,11 @@ struct FieldJob {
     Component* component;
     const json* spec;
     std::string path;
+    GameObject* scope;  // nearest prefab-instance root
 };
+
+// Marks a node that came from a prefab so its own paths resolve inside it.
+constexpr const char* kScopeKey = "_scope";
 
 const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                              "components", "children", "base", "prefab"};
@@ -109,7 +113,8 @@ bool IsObjectKey(const std::string& k) {
 }
 
 GameObject* BuildNode(const json& spec, Scene& scene, Transform* parent, const std::string& parentPath,
-                      const std::string& file, std::vector<FieldJob>& jobs, const std::string* forcedName) {
+                      const std::string& file, std::vector<FieldJob>& jobs, const std::string* forcedName,
+                      GameObject* scope) {
     if (!spec.is_object()) {
         Log::Error("{}: {}: an object spec must be a JSON object", file, parentPath.empty() ? "<root>" : parentPath);
         return nullptr;
@@ -121,6 +126,7 @@ GameObject* BuildNode(const json& spec, Scene& scene, Transform* parent, const s
     ctx.objectPath = path;
 
     GameObject* go = scene.CreateObject(name, parent);
+    if (spec.contains(kScopeKey)) scope = go;
     for (auto it = spec.begin(); it != spec.end(); ++it)
         if (!IsObjectKey(it.key())) ctx.Error("unknown key '" + it.key() + "'");
 
@@ -171,14 +177,14 @@ GameObject* BuildNode(const json& spec, Scene& scene, Transform* parent, const s
                 if (!c) continue;
                 if (cs.contains("enabled") && cs["enabled"].is_boolean())
                     if (auto* b = dynamic_cast<Behaviour*>(c)) b->set_enabled(cs["enabled"].get<bool>());
-                jobs.push_back({c, &cs, path});
+                jobs.push_back({c, &cs, path, scope});
             }
     }
     if (spec.contains("children")) {
         const json& children = spec["children"];
         if (!children.is_array()) ctx.Error("children must be a list");
         else
-            for (const json& child : children) BuildNode(child, scene, t, path, file, jobs, nullptr);
+            for (const json& child : children) BuildNode(child, scene, t, path, file, jobs, nullptr, scope);
     }
     return go;
 }
@@ -192,6 +198,7 @@ void ApplyFields(std::vector<FieldJob>& jobs, const std::string& file, GameObjec
         ctx.pathRoot = pathRoot;
         ctx.roots = roots;
         ctx.current = job.component->gameObject();
+        ctx.scope = job.scope;
         const ComponentType* type = job.component->type();
         ctx.componentType = type->name;
         for (auto it = job.spec->begin(); it != job.spec->end(); ++it) {
@@ -231,6 +238,7 @@ json ExpandSpec(const json& spec, const std::string& file, int depth) {
                     expandedBase["name"] = slash == std::string::npos ? basePath : basePath.substr(slash + 1);
                 }
                 result = Merge(expandedBase, result);
+                result[kScopeKey] = true;
             }
         }
     }
@@ -246,7 +254,7 @@ GameObject* BuildPrefab(const json& raw, Scene& container, const std::string& fi
     }
     json spec = ExpandSpec(raw, file);
     std::vector<FieldJob> jobs;
-    GameObject* root = BuildNode(spec, container, nullptr, "", file, jobs, &rootName);
+    GameObject* root = BuildNode(spec, container, nullptr, "", file, jobs, &rootName, nullptr);
     ApplyFields(jobs, file, root, {});
     return root;
 }
@@ -262,7 +270,7 @@ std::vector<GameObject*> BuildObjects(const json& roots, Scene& scene, Transform
     for (const json& r : roots) expanded.push_back(ExpandSpec(r, file));
     std::vector<FieldJob> jobs;
     for (const json& r : expanded)
-        if (GameObject* go = BuildNode(r, scene, parent, "", file, jobs, nullptr)) built.push_back(go);
+        if (GameObject* go = BuildNode(r, scene, parent, "", file, jobs, nullptr, nullptr)) built.push_back(go);
     ApplyFields(jobs, file, nullptr, built);
     return built;
 }

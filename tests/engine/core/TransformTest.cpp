@@ -1,0 +1,117 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/testing/Harness.h"
+#include "gtest/gtest.h"
+
+using namespace engine;
+
+namespace {
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+class Tag : public Behaviour {};
+
+class Hierarchy : public ::testing::Test {
+protected:
+    engine::testing::TestEngine t;
+};
+}  // namespace
+
+TEST_F(Hierarchy, WorldAndLocalFollowTheParent) {
+    Transform* parent = GameObject::Create("parent")->transform();
+    parent->set_position({10, 0, 0});
+    parent->set_eulerAngles({0, 90, 0});
+    parent->set_localScale({2, 2, 2});
+    Transform* child = GameObject::Create("child")->transform();
+    child->SetParent(parent, false);
+    child->set_localPosition({0, 0, 1});
+    ExpectNear(child->position(), {12, 0, 0});
+    ExpectNear(child->forward(), {1, 0, 0});
+    ExpectNear(child->lossyScale(), {2, 2, 2});
+    ExpectNear(parent->InverseTransformPoint(parent->TransformPoint({1, 2, 3})), {1, 2, 3});
+    child->set_position({10, 0, 4});
+    ExpectNear(child->localPosition(), {-2, 0, 0});
+
+    // Keeping the world placement while re-parenting, or keeping the local one.
+    Transform* other = GameObject::Create("other")->transform();
+    other->set_position({0, 5, 0});
+    child->SetParent(other, true);
+    ExpectNear(child->position(), {10, 0, 4});
+    ExpectNear(child->forward(), {1, 0, 0});
+    ExpectNear(child->lossyScale(), {2, 2, 2});
+    child->SetParent(parent, false);
+    ExpectNear(child->localPosition(), {10, -5, 4});
+    // A parent cannot become its own descendant's child.
+    parent->SetParent(child);
+    EXPECT_EQ(parent->parent(), nullptr);
+    EXPECT_TRUE(t.log().Contains("own descendant"));
+}
+
+TEST_F(Hierarchy, MovesAndTurns) {
+    Transform* tr = GameObject::Create("mover")->transform();
+    tr->set_eulerAngles({0, 90, 0});
+    tr->Translate({0, 0, 1});  // along its own forward
+    ExpectNear(tr->position(), {1, 0, 0});
+    tr->Translate({0, 0, 1}, Space::World);
+    ExpectNear(tr->position(), {1, 0, 1});
+    tr->Rotate({0, 90, 0});
+    ExpectNear(tr->forward(), {0, 0, -1});
+    tr->set_rotation(Quaternion::identity());
+    tr->Rotate({90, 0, 0}, Space::Self);
+    tr->Rotate({0, 90, 0}, Space::World);
+    ExpectNear(tr->forward(), {0, -1, 0});
+    ExpectNear(tr->up(), {1, 0, 0});
+    tr->set_position({0, 0, 0});
+    tr->LookAt(Vector3(0, 0, -5));
+    ExpectNear(tr->forward(), {0, 0, -1});
+    tr->RotateAround({1, 0, 0}, Vector3::up(), 180);
+    ExpectNear(tr->position(), {2, 0, 0});
+    EXPECT_NEAR(tr->eulerAngles().y, 0.0f, 1e-3f);
+}
+
+TEST_F(Hierarchy, ComponentSearchIsDepthFirstAndSkipsInactiveUnlessAsked) {
+    GameObject* root = GameObject::Create("root");
+    auto make = [](const char* name, Transform* p) {
+        GameObject* g = GameObject::Create(name);
+        g->transform()->SetParent(p, false);
+        g->AddComponent<Tag>();
+        return g;
+    };
+    GameObject* a = make("a", root->transform());
+    GameObject* a1 = make("a1", a->transform());
+    GameObject* b = make("b", root->transform());
+    GameObject* b1 = make("b1", b->transform());
+    b->SetActive(false);
+    auto names = [](const std::vector<Tag*>& tags) {
+        std::vector<std::string> n;
+        for (Tag* t : tags) n.push_back(t->gameObject()->name());
+        return n;
+    };
+    EXPECT_EQ(names(root->GetComponentsInChildren<Tag>()), (std::vector<std::string>{"a", "a1"}));
+    EXPECT_EQ(names(root->GetComponentsInChildren<Tag>(true)), (std::vector<std::string>{"a", "a1", "b", "b1"}));
+    EXPECT_EQ(root->GetComponentInChildren<Tag>()->gameObject(), a);
+    EXPECT_EQ(b1->GetComponentInParent<Tag>()->gameObject(), b1);
+    EXPECT_EQ(root->transform()->Find("a/a1"), a1->transform());
+    EXPECT_EQ(root->transform()->Find("b/b1"), b1->transform());  // inactive ones too
+    EXPECT_EQ(GameObject::Find("b1"), nullptr);                  // but not for the global search
+    EXPECT_EQ(GameObject::Find("root/a/a1"), a1);
+    EXPECT_EQ(a1->transform()->GetSiblingIndex(), 0);
+    b->transform()->SetAsFirstSibling();
+    EXPECT_EQ(root->transform()->GetChild(0), b->transform());
+    a->set_tag("Enemy");
+    EXPECT_EQ(GameObject::FindWithTag("Enemy"), a);
+    EXPECT_TRUE(a->CompareTag("Enemy"));
+}
+
+TEST_F(Hierarchy, LayersByNameAndMask) {
+    EXPECT_EQ(LayerMask::NameToLayer("Ground"), 8);
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerMask::GetMask({"Ground", "Wall"}), (1 << 8) | (1 << 9));
+    EXPECT_EQ(LayerMask::LayerToName(10), "DeathArea");
+    GameObject* g = GameObject::Create("g");
+    g->set_layer(40);
+    EXPECT_EQ(g->layer(), 0);
+}
