@@ -203,6 +203,23 @@ TEST_F(AudioSourceTest, DisablingStopsAndPlayOnAwakeRestarts) {
     EXPECT_EQ(s->time(), 0.0f);
 }
 
+TEST_F(AudioSourceTest, PersistentSourceKeepsPlayingIntoTheNextScene) {
+    t.WriteContent("Scenes/Next.json", R"({"roots": [{"name": "Scenery"}]})");
+    AudioSource* music = Speaker(2.0f);
+    Object::DontDestroyOnLoad(music->gameObject());
+    AudioSource* local = Speaker(2.0f);
+    music->Play();
+    local->Play();
+    t.StepSeconds(0.5f);
+    Ref<AudioSource> localRef = local;
+    t.LoadScene("Next");
+    EXPECT_FALSE(localRef);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_THAT(AudioSystem::Get().sources(), ElementsAre(music));
+    t.StepSeconds(1.0f);
+    EXPECT_NEAR(music->time(), 1.5f + 1 / 60.0f, 1e-3);
+}
+
 TEST_F(AudioSourceTest, ChangingTheClipStopsTheSource) {
     AudioSource* s = Speaker(0.5f);
     s->Play();
