@@ -35,11 +35,11 @@ struct GlobalConstant {
     static constexpr float MaxShopMoveUpY = 800.0f;  // distance the shop panel slides up (Part 7.4)
     static constexpr float MaxCampBtnMoveUpY = 630.0f;  // distance the battle screen's bottom bar slides (Part 4.3)
     // Camera placements (world units and degrees).
-    static inline const engine::Vector3 CameraPos_Grid9 = engine::Vector3(34f, 28f, 0f);
-    static inline const engine::Vector3 CameraPos_Base = engine::Vector3(45f, 41f, 0f);
-    static inline const engine::Vector3 CameraRotate_Base = engine::Vector3(49f, -90f, 0f);
-    static inline const engine::Vector3 finalPos_Grid9 = engine::Vector3(28f, 0f, 6.5f);
-    static inline const engine::Vector3 finalPos_Base = engine::Vector3(37f, 0.4f, 10f);
+    static inline const engine::Vector3 CameraPos_Grid9 = engine::Vector3(34.0f, 28.0f, 0.0f);
+    static inline const engine::Vector3 CameraPos_Base = engine::Vector3(45.0f, 41.0f, 0.0f);
+    static inline const engine::Vector3 CameraRotate_Base = engine::Vector3(49.0f, -90.0f, 0.0f);
+    static inline const engine::Vector3 finalPos_Grid9 = engine::Vector3(28.0f, 0.0f, 6.5f);
+    static inline const engine::Vector3 finalPos_Base = engine::Vector3(37.0f, 0.4f, 10.0f);
     // Scenes, sounds, clip names, templates, animations, tags, layers, icons and texts.
     static inline const std::string logo_BGM = "Sound/logoBGM";
     static inline const std::string main_city_bgm = "Sound/mainCityBGM";
