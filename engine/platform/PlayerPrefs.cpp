@@ -16,9 +16,13 @@ void PlayerPrefsStore::Load() {
         nlohmann::json j = nlohmann::json::parse(text);
         for (const char* section : {"ints", "floats", "strings"})
             if (j.contains(section) && !j[section].is_object()) throw std::runtime_error("bad section");
-        for (auto& [k, v] : j.value("ints", nlohmann::json::object()).items()) mValues[k] = v.get<int>();
-        for (auto& [k, v] : j.value("floats", nlohmann::json::object()).items()) mValues[k] = v.get<float>();
-        for (auto& [k, v] : j.value("strings", nlohmann::json::object()).items()) mValues[k] = v.get<std::string>();
+        // Named copies: iterating items() of the temporary that value() returns reads freed memory.
+        const nlohmann::json ints = j.value("ints", nlohmann::json::object());
+        const nlohmann::json floats = j.value("floats", nlohmann::json::object());
+        const nlohmann::json strings = j.value("strings", nlohmann::json::object());
+        for (auto& [k, v] : ints.items()) mValues[k] = v.get<int>();
+        for (auto& [k, v] : floats.items()) mValues[k] = v.get<float>();
+        for (auto& [k, v] : strings.items()) mValues[k] = v.get<std::string>();
     } catch (const std::exception& e) {
         mValues.clear();
         auto aside = KeepAside(mFile);
