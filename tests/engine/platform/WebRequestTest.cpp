@@ -179,6 +179,8 @@ TEST_F(WebRequestTest, FailuresAreClassified) {
         // A server cannot send the client to a local file.
         {server.Url("/to-file"), Result::ConnectionError, "", "", 302},
         {FileUri(dir.path() / "absent.bin"), Result::ConnectionError, "absent.bin", "", 0},
+        // Line breaks in an address never reach the wire as extra headers.
+        {server.Url("/hello\r\nX-Token: injected"), Result::ConnectionError, "URL", "", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -192,7 +194,9 @@ TEST_F(WebRequestTest, FailuresAreClassified) {
         EXPECT_EQ(req->text(), c.body);  // an error page's body is still readable
         EXPECT_LT(req->downloadProgress(), 1.0f);
     }
-    EXPECT_EQ(t->log().Count(LogLevel::Warning), 5);
+    EXPECT_EQ(t->log().Count(LogLevel::Warning), 6);
+    std::lock_guard lock(seen.mutex);
+    EXPECT_EQ(seen.header, "");
 }
 
 TEST_F(WebRequestTest, RefusesOtherSchemesAndWritesToFiles) {
