@@ -4,6 +4,7 @@
 
 #include "engine/assets/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -43,6 +44,13 @@ void CapsuleCollider::DeclareFields(FieldTable& t) {
     t.Field("radius", &CapsuleCollider::radius)
         .Field("height", &CapsuleCollider::height)
         .Field("direction", &CapsuleCollider::direction);
+}
+
+void CapsuleCollider::OnFieldsApplied() {
+    if (direction >= 0 && direction <= 2) return;
+    Log::Warning("CapsuleCollider on '{}': direction {} is not 0 (X), 1 (Y) or 2 (Z); using 1 (Y)",
+                 gameObject()->name(), direction);
+    direction = 1;
 }
 
 void Rigidbody::DeclareFields(FieldTable& t) {

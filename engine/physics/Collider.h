@@ -69,6 +69,8 @@ public:
     float height = 2.0f;
     int direction = 1;  // 0 = X, 1 = Y, 2 = Z axis of the object; anything else is read as Y
     Bounds bounds() const override;
+    // A file's direction outside 0..2 is logged and set to Y.
+    void OnFieldsApplied() override;
 };
 
 // Kinematic only: the game moves bodies through their transforms. A body makes the colliders

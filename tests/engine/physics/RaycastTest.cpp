@@ -302,10 +302,14 @@ TEST_F(Raycasts, CollidersComeFromSceneFilesWithTheirFields) {
              "components": [{"type": "SphereCollider", "radius": 2}]},
             {"name": "soldier", "position": [-5, 0, 0],
              "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 3, "direction": 2},
-                            {"type": "Rigidbody", "isKinematic": false, "useGravity": true}]}
+                            {"type": "Rigidbody", "isKinematic": false, "useGravity": true}]},
+            {"name": "odd", "position": [0, 0, -10],
+             "components": [{"type": "CapsuleCollider", "direction": 5}]}
         ]})");
     t.LoadScene("Course");
     EXPECT_EQ(t.log().Count(LogLevel::Error), 0);
+    EXPECT_TRUE(t.log().Contains(LogLevel::Warning, "'odd': direction 5"));
+    EXPECT_EQ(GameObject::Find("odd")->GetComponent<CapsuleCollider>()->direction, 1);
 
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, 5}, Vector3::down(), hit));
