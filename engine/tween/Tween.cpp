@@ -90,7 +90,7 @@ Self& TweenControls<Self>::OnComplete(std::function<void()> callback) {
 
 template <class Self>
 void TweenControls<Self>::Kill(bool complete) {
-    if (!mCore || mCore->dead()) return;
+    if (!mCore || !mCore->IsActive()) return;  // over already, its sequence's end included
     if (mCore->nested()) {
         Log::Warning("a tween inside a sequence is stopped through its sequence");
         return;
@@ -101,7 +101,7 @@ void TweenControls<Self>::Kill(bool complete) {
 
 template <class Self>
 void TweenControls<Self>::Complete() {
-    if (!mCore || mCore->dead()) return;
+    if (!mCore || !mCore->IsActive()) return;
     if (mCore->nested()) {
         Log::Warning("a tween inside a sequence is completed through its sequence");
         return;

@@ -10,7 +10,9 @@
 //     t.Kill();  // or t.Kill(true) to land on the end value first
 //
 // A tween or sequence made during a frame starts counting in the next frame's tween tick.
-// Settings belong in the frame the tween is made; the callbacks may be set any time.
+// Settings belong in the frame the tween is made; the callbacks may be set any time. A tween
+// placed in a sequence plays on the sequence's clock; the sequence's own ease (linear unless
+// set) bends its whole timeline, and its callbacks run on forward passes only.
 #include <functional>
 #include <memory>
 

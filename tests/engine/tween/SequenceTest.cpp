@@ -163,6 +163,9 @@ TEST_F(Sequences, OwnTheirTweensAndRefuseLateChanges) {
     EXPECT_EQ(Y(a), 1.0f);
     EXPECT_FALSE(s.IsActive());
     EXPECT_FALSE(inner.IsActive());
+    int warnings = t.log().Count(LogLevel::Warning);
+    inner.Kill();  // its sequence is over: nothing to stop, nothing to say
+    EXPECT_EQ(t.log().Count(LogLevel::Warning), warnings);
     EXPECT_TRUE(playing.IsActive());  // on its own, unaffected
     EXPECT_NEAR(X(b), 0.64f, 1e-4);  // out-quad at 12 of 30 frames
 }

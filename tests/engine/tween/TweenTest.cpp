@@ -1,4 +1,5 @@
 #include <stdexcept>
+#include <utility>
 
 #include "TweenTestSupport.h"
 #include "engine/core/Component.h"
@@ -220,6 +221,24 @@ TEST_F(Tweening, KillingAndCompletingFromCallbacksIsSafe) {
     EXPECT_THAT(Take(), ElementsAre("2:d", "3:a"));
 }
 
+TEST_F(Tweening, CallbacksThatHoldTheirOwnHandleAreLetGo) {
+    Transform* a = Node();
+    Tween tw = Tweens::MoveX(a, 1, 0.1f);
+    tw.OnComplete([tw] { (void)tw.IsActive(); });
+    Sequence s = Sequence::Create();
+    s.Append(Tweens::MoveY(a, 1, 0.1f)).OnUpdate([s] { (void)s.IsActive(); });
+    Sequence killed = Sequence::Create();
+    killed.AppendInterval(1.0f).OnStart([killed]() mutable { killed.Kill(); });
+    std::weak_ptr<TweenCore> tweenCore = tw.core(), seqCore = s.core(), killedCore = killed.core();
+    tw = Tween();
+    s = Sequence();
+    killed = Sequence();
+    t.Step(6);
+    EXPECT_TRUE(tweenCore.expired());
+    EXPECT_TRUE(seqCore.expired());
+    EXPECT_TRUE(killedCore.expired());
+}
+
 TEST_F(Tweening, ATweenWhoseTargetIsDestroyedDiesQuietly) {
     Transform* a = Node("doomed");
     Transform* late = Node("late");
@@ -231,7 +250,7 @@ TEST_F(Tweening, ATweenWhoseTargetIsDestroyedDiesQuietly) {
                        a->set_position({v, 0, 0});
                    },
                    10.0f, 1.0f)
-                   .OnUpdate([&] {}).OnComplete(Note("a"));
+                   .OnComplete(Note("a"));
     Tween waiting = Tweens::To(
                         late, [&] { return float(++reads); }, [](float) {}, 1.0f, 1.0f)
                         .SetDelay(0.5f).OnStart(Note("late"));
