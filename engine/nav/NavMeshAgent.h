@@ -77,7 +77,7 @@ private:
         float speed, acceleration, radius, height;
         ObstacleAvoidanceType avoidance;
         float speedCap;  // below `speed` while braking, 0 when halted
-        // Whether the values a file or game code set differ (NaN counts as equal to NaN).
+        // The values a file or game code set are unchanged (NaN counts as equal to NaN).
         bool SameSettings(const Pushed& o) const;
         bool operator==(const Pushed& o) const;
     };

@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshBuilder.h"
 
@@ -35,12 +36,21 @@ int SaneMaxAgents(int n) {
 
 NavigationService::NavigationService(Engine& engine) : mEngine(engine) {
     mEngine.SubscribePhase(FramePhase::Navigation, 0, this);
+    // Agents of the next scene wake up before it is baked; they must not land on the old mesh.
+    mUnloadHandler = mEngine.scenes().sceneUnloaded.Add([this](Scene&) { Forget(); });
 }
 
 NavigationService::~NavigationService() {
+    mEngine.scenes().sceneUnloaded.Remove(mUnloadHandler);
+    Forget();
+}
+
+void NavigationService::Forget() {
     for (auto& a : mAgents)
         if (a) a->LeftCrowd();
     DropCrowd();
+    mData.reset();
+    mNeedsBake = true;
 }
 
 void NavigationService::DropCrowd() {
@@ -60,12 +70,9 @@ bool NavigationService::hasNavMesh() {
 }
 
 bool NavigationService::Bake() {
+    Forget();
     mNeedsBake = false;
     mWarnedNoMesh = false;
-    for (auto& a : mAgents)
-        if (a) a->LeftCrowd();
-    DropCrowd();
-    mData.reset();
 
     NavGeometry geometry = CollectGroundGeometry(mEngine.LiveScenes());
     mData = BuildNavMesh(geometry, settings);

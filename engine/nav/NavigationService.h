@@ -51,6 +51,8 @@ public:
 
 private:
     void DropCrowd();
+    // Drops the mesh of a scene that went away; the next use or scene activation bakes anew.
+    void Forget();
     void WarnNoMesh();
 
     Engine& mEngine;
@@ -59,6 +61,7 @@ private:
     std::vector<Ref<NavMeshAgent>> mAgents;  // enabled agents, placed or not
     bool mNeedsBake = true;                  // created lazily: the first use bakes what is loaded
     bool mWarnedNoMesh = false;              // one warning per bake that found no ground
+    int mUnloadHandler = 0;
 };
 
 }  // namespace engine

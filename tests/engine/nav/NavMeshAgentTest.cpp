@@ -60,15 +60,22 @@ INSTANTIATE_TEST_SUITE_P(StoppingDistances, Arrival,
                                            // Braking from 3.5 m/s at 8 m/s² takes about 0.77 m.
                                            ArrivalCase{"ShortWithoutBraking", 2.5f, false, 1.5f, 2.0f}), ByName());
 
-TEST_F(Agents, RotationIsLeftAloneWhenUpdateRotationIsOff) {
+TEST_F(Agents, TurnsTowardsItsWalkAtAngularSpeedUnlessRotationIsOff) {
     Field();
-    auto* agent = Agent({0, 0, -6});
-    agent->updateRotation = false;
-    agent->transform()->set_eulerAngles({0, 45, 0});
-    ASSERT_TRUE(agent->SetDestination({6, 0, 0}));
+    auto* turning = Agent({-6, 0, -4}, "turning");
+    auto* fixed = Agent({-6, 0, 4}, "fixed");
+    turning->angularSpeed = 90.0f;
+    fixed->updateRotation = false;
+    fixed->transform()->set_eulerAngles({0, 45, 0});
+    ASSERT_TRUE(turning->SetDestination({6, 0, -4}));
+    ASSERT_TRUE(fixed->SetDestination({6, 0, 4}));
+    t.StepSeconds(0.5f);
+    // Facing +z at first, the walk is along +x: a quarter turn at 90 degrees/s, half done.
+    EXPECT_NEAR(turning->transform()->eulerAngles().y, 45.0f, 3.0f);
     t.StepSeconds(1.0f);
-    EXPECT_GT(agent->velocity().magnitude(), 1.0f);
-    EXPECT_NEAR(agent->transform()->eulerAngles().y, 45.0f, 0.01f);
+    EXPECT_NEAR(turning->transform()->eulerAngles().y, 90.0f, 1.0f);
+    EXPECT_GT(fixed->velocity().magnitude(), 1.0f);
+    EXPECT_NEAR(fixed->transform()->eulerAngles().y, 45.0f, 0.01f);
 }
 
 // ---------------------------------------------------------------- holding still
@@ -194,7 +201,7 @@ TEST_P(Destination, OnlyPointsNearTheMeshAreAccepted) {
         // A refused destination leaves the walk that was going on.
         EXPECT_LT(Flat(agent->destination(), first), 0.01f);
         EXPECT_TRUE(agent->hasPath());
-        EXPECT_TRUE(agent->SetDestination(c.target) == false);
+        EXPECT_FALSE(agent->SetDestination(c.target));
         EXPECT_EQ(t.log().Count(LogLevel::Warning), 1);  // said once, not on every retry
         ASSERT_TRUE(StepUntil([&] { return Flat(agent->transform()->position(), first) < 0.2f; }, 10.0f));
     }

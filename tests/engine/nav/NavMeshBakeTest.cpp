@@ -180,9 +180,11 @@ TEST_F(Bake, SceneLoadsBakeTheirGroundAndAgentsReadTheirFields) {
          "components": [{"type": "NavMeshAgent", "speed": 6, "stoppingDistance": 1.5, "radius": 0.4,
                          "obstacleAvoidanceType": "Low", "updateRotation": false}]}
     ]})");
+    // Its ground starts where the first one ends (x 10.5 to 30.5).
     t.WriteContent("Scenes/Far.json", R"({"roots": [
-        {"name": "field", "layer": 8, "position": [50, -0.5, 0], "scale": [20, 1, 20],
-         "components": [{"type": "BoxCollider"}]}
+        {"name": "field", "layer": 8, "position": [20.5, -0.5, 0], "scale": [20, 1, 20],
+         "components": [{"type": "BoxCollider"}]},
+        {"name": "archer", "position": [11.5, 0, 0], "components": [{"type": "NavMeshAgent"}]}
     ]})");
     t.LoadScene("Camp");
     auto* agent = GameObject::Find("knight")->GetComponent<NavMeshAgent>();
@@ -198,10 +200,14 @@ TEST_F(Bake, SceneLoadsBakeTheirGroundAndAgentsReadTheirFields) {
     EXPECT_TRUE(StepUntil([&] { return Settled(agent); }, 5.0f));
     EXPECT_NEAR(Flat(agent->transform()->position(), {6, 0, 0}), 1.5f, 0.3f);
 
-    // The next scene replaces the mesh with its own ground.
+    // The next scene replaces the mesh with its own ground, and its agents wake up on that,
+    // not on what was left of the old one.
     t.LoadScene("Far");
     EXPECT_FALSE(Walkable({0, 0, 0}));
-    EXPECT_TRUE(Walkable({50, 0, 0}));
+    EXPECT_TRUE(Walkable({20, 0, 0}));
+    auto* archer = GameObject::Find("archer")->GetComponent<NavMeshAgent>();
+    EXPECT_TRUE(archer->isOnNavMesh());
+    EXPECT_NEAR(archer->transform()->position().x, 11.5f, 0.01f);
     EXPECT_EQ(t.log().Count(LogLevel::Error), 0);
 }
 
