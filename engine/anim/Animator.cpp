@@ -276,7 +276,8 @@ bool Animator::ConditionsHold(size_t t) const {
     const Resolved& r = mResolved[t];
     for (size_t c = 0; c < tr.conditions.size(); ++c) {
         int p = c < r.params.size() ? r.params[c] : -1;
-        if (p < 0 || p >= static_cast<int>(mValues.size())) return false;
+        // Code may have edited the lists without Rebuild: never index past them.
+        if (p < 0 || p >= static_cast<int>(mValues.size()) || p >= static_cast<int>(parameters.size())) return false;
         const Value& v = mValues[p];
         const AnimatorCondition& cond = tr.conditions[c];
         bool isInt = parameters[p].type == AnimatorControllerParameterType::Int;
@@ -306,7 +307,9 @@ bool Animator::TryTransitions(double before, double after) {
             if (tr.hasExitTime && !ExitTimeReached(tr, before, after)) continue;
             if (!ConditionsHold(i)) continue;
             for (int p : r.params)
-                if (parameters[p].type == AnimatorControllerParameterType::Trigger) mValues[p].b = false;
+                if (p >= 0 && p < static_cast<int>(mValues.size()) && p < static_cast<int>(parameters.size()) &&
+                    parameters[p].type == AnimatorControllerParameterType::Trigger)
+                    mValues[p].b = false;
             Enter(r.to, tr.offset, tr.duration);
             return true;
         }
