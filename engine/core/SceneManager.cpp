@@ -81,13 +81,18 @@ bool SceneSystem::ReadSceneFile(PendingLoad& load) {
 }
 
 void SceneSystem::LoadScene(const std::string& name, LoadSceneMode mode) {
-    PendingLoad load{name, mode, nullptr};
+    PendingLoad load;
+    load.name = name;
+    load.mode = mode;
     if (!ReadSceneFile(load)) return;
     mPending.push_back(std::move(load));
 }
 
 std::shared_ptr<AsyncOperation> SceneSystem::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
-    PendingLoad load{name, mode, std::make_shared<AsyncOperation>()};
+    PendingLoad load;
+    load.name = name;
+    load.mode = mode;
+    load.op = std::make_shared<AsyncOperation>();
     if (!ReadSceneFile(load)) return nullptr;
     load.framesLeft = std::max(1, mEngine.settings().sceneLoadFrames);
     auto op = load.op;

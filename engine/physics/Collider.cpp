@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/assets/Fields.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -23,6 +26,52 @@ void Bounds::Encapsulate(Vector3 p) {
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
+
+void Collider::DeclareFields(FieldTable& t) { t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center); }
+
+void BoxCollider::DeclareFields(FieldTable& t) {
+    Collider::DeclareFields(t);
+    t.Field("size", &BoxCollider::size);
+}
+
+void SphereCollider::DeclareFields(FieldTable& t) {
+    Collider::DeclareFields(t);
+    t.Field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::DeclareFields(FieldTable& t) {
+    Collider::DeclareFields(t);
+    t.Field("radius", &CapsuleCollider::radius)
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
+}
+
+void CapsuleCollider::OnFieldsApplied() {
+    if (direction >= 0 && direction <= 2) return;
+    Log::Warning("CapsuleCollider on '{}': direction {} is not 0 (X), 1 (Y) or 2 (Z); using 1 (Y)",
+                 gameObject()->name(), direction);
+    direction = 1;
+}
+
+void Rigidbody::DeclareFields(FieldTable& t) {
+    t.Field("isKinematic", &Rigidbody::isKinematic).Field("useGravity", &Rigidbody::useGravity);
+}
+
+void Collider::OnEnable() { PhysicsWorld::Current().Add(*this); }
+
+void Collider::OnDisable() {
+    // No world is made just to take nothing out of it (engine teardown disables everything).
+    if (!mProxy) return;
+    if (Engine* e = Engine::TryCurrent())
+        if (auto* world = e->FindService<PhysicsWorld>()) world->Remove(*this);
+}
+
+Collider::~Collider() {
+    // Normally OnDisable took it out already; never leave the world pointing at freed memory.
+    if (!mProxy) return;
+    if (Engine* e = Engine::TryCurrent())
+        if (auto* world = e->FindService<PhysicsWorld>()) world->Remove(*this, false);
+}
 
 namespace {
 // World bounds of a local box (center, half extents) under the transform's matrix.

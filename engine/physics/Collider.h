@@ -7,6 +7,8 @@
 namespace engine {
 
 class Rigidbody;
+class FieldTable;
+struct ColliderProxy;
 
 // An axis-aligned box in world space.
 struct Bounds {
@@ -20,8 +22,13 @@ struct Bounds {
     void Encapsulate(Vector3 p);
 };
 
+// A shape in the collision world while it is enabled on an active object. Its size follows the
+// transform's lossy scale; an object scaled to nothing takes part in no query or contact.
 class Collider : public Behaviour {
 public:
+    ~Collider() override;
+    static void DeclareFields(FieldTable& t);
+
     bool isTrigger = false;
     Vector3 center;  // in the object's local space
 
@@ -29,11 +36,19 @@ public:
     Rigidbody* attachedRigidbody() const;
     // World-space bounds of the shape.
     virtual Bounds bounds() const = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    ColliderProxy* mProxy = nullptr;  // the world's record while enabled
 };
 
 class BoxCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "BoxCollider";
+    static void DeclareFields(FieldTable& t);
     Vector3 size = Vector3::one();
     Bounds bounds() const override;
 };
@@ -41,6 +56,7 @@ public:
 class SphereCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "SphereCollider";
+    static void DeclareFields(FieldTable& t);
     float radius = 0.5f;
     Bounds bounds() const override;
 };
@@ -48,16 +64,21 @@ public:
 class CapsuleCollider : public Collider {
 public:
     static constexpr const char* kTypeName = "CapsuleCollider";
+    static void DeclareFields(FieldTable& t);
     float radius = 0.5f;
     float height = 2.0f;
-    int direction = 1;  // 0 = X, 1 = Y, 2 = Z axis of the object
+    int direction = 1;  // 0 = X, 1 = Y, 2 = Z axis of the object; anything else is read as Y
     Bounds bounds() const override;
+    // A file's direction outside 0..2 is logged and set to Y.
+    void OnFieldsApplied() override;
 };
 
-// Kinematic only: the game moves bodies through their transforms.
+// Kinematic only: the game moves bodies through their transforms. A body makes the colliders
+// on its object and below it eligible for trigger contacts.
 class Rigidbody : public Component {
 public:
     static constexpr const char* kTypeName = "Rigidbody";
+    static void DeclareFields(FieldTable& t);
     bool isKinematic = true;
     bool useGravity = false;
 };

@@ -14,12 +14,20 @@ bool Fail(std::string* error, const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
 }
+AtomicWriteFailPoint gFailPoint = nullptr;
 }  // namespace
+
+std::filesystem::path AtomicTempPath(const std::filesystem::path& target) {
+    std::filesystem::path tmp = target;
+    tmp += ".tmp";
+    return tmp;
+}
+
+void SetAtomicWriteFailPoint(AtomicWriteFailPoint hook) { gFailPoint = hook; }
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
     std::filesystem::path dir = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    std::filesystem::path tmp = target;
-    tmp += ".tmp";
+    std::filesystem::path tmp = AtomicTempPath(target);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot create " + tmp.string());
     size_t off = 0;
@@ -38,7 +46,12 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         ::unlink(tmp.c_str());
         return Fail(error, "cannot flush " + tmp.string());
     }
-    ::close(fd);
+    // close can report a write the kernel deferred; such a file must not replace the target.
+    if (::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        return Fail(error, "cannot finish " + tmp.string());
+    }
+    if (gFailPoint) gFailPoint(tmp);
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return Fail(error, "cannot replace " + target.string());
