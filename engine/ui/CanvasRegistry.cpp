@@ -1,0 +1,56 @@
+#include "engine/ui/CanvasRegistry.h"
+
+#include <algorithm>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& list, T* item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+}  // namespace
+
+CanvasRegistry::CanvasRegistry(Engine& engine) {
+    engine.SubscribePhase(FramePhase::EndOfFrame, 0, this);
+    // Wherever there is UI, pointer events are dispatched.
+    engine.GetService<EventSystem>();
+}
+
+CanvasRegistry& CanvasRegistry::Get() {
+    return Engine::Current().GetService<CanvasRegistry>();
+}
+
+void CanvasRegistry::Add(Canvas* c) {
+    AddOnce(mCanvases, c);
+}
+void CanvasRegistry::Remove(Canvas* c) {
+    Erase(mCanvases, c);
+}
+void CanvasRegistry::Add(Graphic* g) {
+    AddOnce(mGraphics, g);
+}
+void CanvasRegistry::Remove(Graphic* g) {
+    Erase(mGraphics, g);
+}
+
+void CanvasRegistry::UpdateLayout() {
+    auto list = mCanvases;
+    for (Canvas* c : list)
+        if (c->isRootCanvas())
+            if (RectTransform* rt = c->rectTransform()) rt->ForceUpdateRectTransforms();
+}
+
+void CanvasRegistry::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::EndOfFrame) UpdateLayout();
+}
+
+}  // namespace engine
