@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -41,8 +42,23 @@ void CanvasRegistry::Add(Graphic* g) {
 void CanvasRegistry::Remove(Graphic* g) {
     Erase(mGraphics, g);
 }
+void CanvasRegistry::Add(GridLayoutGroup* g) {
+    AddOnce(mGrids, g);
+}
+void CanvasRegistry::Remove(GridLayoutGroup* g) {
+    Erase(mGrids, g);
+}
 
 void CanvasRegistry::UpdateLayout() {
+    auto grids = mGrids;
+    auto depth = [](const GridLayoutGroup* g) {
+        int d = 0;
+        for (const Transform* t = g->transform(); t; t = t->parent()) ++d;
+        return d;
+    };
+    std::stable_sort(grids.begin(), grids.end(),
+                     [&](auto* a, auto* b) { return depth(a) < depth(b); });
+    for (GridLayoutGroup* g : grids) g->SetLayout();
     auto list = mCanvases;
     for (Canvas* c : list)
         if (c->isRootCanvas())

@@ -10,6 +10,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class GridLayoutGroup;
 
 class CanvasRegistry : public EngineService {
 public:
@@ -20,16 +21,20 @@ public:
     void Remove(Canvas* c);
     void Add(Graphic* g);
     void Remove(Graphic* g);
+    void Add(GridLayoutGroup* g);
+    void Remove(GridLayoutGroup* g);
     const std::vector<Canvas*>& canvases() const { return mCanvases; }
     const std::vector<Graphic*>& graphics() const { return mGraphics; }
 
-    // Lays out every root canvas and everything under it.
+    // Runs the layout groups (outer ones first), then lays out every root canvas and
+    // everything under it.
     void UpdateLayout();
     void OnPhase(FramePhase phase) override;
 
 private:
     std::vector<Canvas*> mCanvases;
     std::vector<Graphic*> mGraphics;
+    std::vector<GridLayoutGroup*> mGrids;
 };
 
 }  // namespace engine

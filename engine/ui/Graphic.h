@@ -13,6 +13,8 @@ class Canvas;
 class FieldTable;
 class RectTransform;
 
+// Subclasses that override OnEnable or OnDisable call these too: they register the graphic
+// for pointer hits.
 class Graphic : public Behaviour {
 public:
     // The material name the front end draws desaturated (locked items).

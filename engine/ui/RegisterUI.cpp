@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
@@ -23,6 +24,7 @@ void RegisterUIComponents(ComponentRegistry& registry) {
     registry.Register<Outline>();
     registry.Register<Button>();
     registry.Register<Slider>();
+    registry.Register<GridLayoutGroup>();
     // Atlases are assets, not components, but files name their sprites the same way.
     SpriteAtlas::RegisterLoader();
 }

@@ -39,10 +39,10 @@ TEST_F(UiTest, RaycastOrdersHitsTopmostFirst) {
     Image* icon = MakeImage(panel, "icon", {0, 0}, {100, 100});
     MakeImage(low, "corner", {250, 250}, {50, 50});
     EventSystem& es = EventSystem::current();
-    Vector2 centre = Screen({0, 0});
+    Vector2 centre = ScreenAt({0, 0});
     EXPECT_THAT(Names(es.RaycastAll(centre)), ElementsAre("popup", "icon", "panel"));
-    EXPECT_THAT(Names(es.RaycastAll(Screen({250, 250}))), ElementsAre("corner", "panel"));
-    EXPECT_TRUE(es.RaycastAll(Screen({340, 0})).empty());
+    EXPECT_THAT(Names(es.RaycastAll(ScreenAt({250, 250}))), ElementsAre("corner", "panel"));
+    EXPECT_TRUE(es.RaycastAll(ScreenAt({340, 0})).empty());
 
     // A group that lets rays through hides its graphics; so do raycastTarget off and inactive
     // objects.
@@ -83,14 +83,14 @@ TEST_F(UiTest, PointerOverUiFollowsTheTouch) {
     EventSystem& es = EventSystem::current();
     EXPECT_FALSE(es.IsPointerOverGameObject(0));
     // Asked from Update on the very frame the finger lands: the answer is already about it.
-    input().PointerDown(2, Screen({0, 0}));
-    input().PointerDown(3, Screen({300, 0}));
+    input().PointerDown(2, ScreenAt({0, 0}));
+    input().PointerDown(3, ScreenAt({300, 0}));
     t.Step();
     EXPECT_TRUE(es.IsPointerOverGameObject(2));
     EXPECT_FALSE(es.IsPointerOverGameObject(3));
     EXPECT_FALSE(es.IsPointerOverGameObject(7));
     EXPECT_FALSE(es.IsPointerOverGameObject());  // the mouse has not been anywhere
-    input().MouseHover(Screen({10, 10}));
+    input().MouseHover(ScreenAt({10, 10}));
     t.Step();
     EXPECT_TRUE(es.IsPointerOverGameObject());
 }
@@ -122,9 +122,9 @@ TEST_P(ButtonClicks, ClickOnlyWhenPressedAndReleasedOnAnInteractableButton) {
     button->onClick.AddListener([&] { ++clicks; });
     GetParam().setup(*button);
 
-    Press(Screen({0, 0}));
+    Press(ScreenAt({0, 0}));
     for (Vector2 p : GetParam().path) {
-        input().PointerDown(0, Screen(p));
+        input().PointerDown(0, ScreenAt(p));
         t.Step();
     }
     Release();
@@ -167,14 +167,14 @@ TEST_F(UiTest, ClickReachesTheNearestHandlerAndCountsRepeats) {
     Image* back = MakeImage(canvas, "back", {0, 0}, {300, 300});
     auto* probe = back->gameObject()->AddComponent<PointerProbe>();
     MakeImage(back, "label", {0, 0}, {50, 50});  // no handler of its own
-    Tap(Screen({0, 0}));
+    Tap(ScreenAt({0, 0}));
     EXPECT_THAT(Take(),
                 ElementsAre("back.enter", "back.down", "back.up", "back.click", "back.exit"));
     EXPECT_EQ(probe->lastClickCount, 1);
-    Tap(Screen({0, 0}));
+    Tap(ScreenAt({0, 0}));
     EXPECT_EQ(probe->lastClickCount, 2);
     t.StepSeconds(1.0f);
-    Tap(Screen({0, 0}));
+    Tap(ScreenAt({0, 0}));
     EXPECT_EQ(probe->lastClickCount, 1);
 }
 
@@ -182,24 +182,24 @@ TEST_F(UiTest, DragBeginsPastTheThresholdAndDropsOnTheTarget) {
     Canvas* canvas = MakeCanvas();
     MakeImage(canvas, "card", {0, 0})->gameObject()->AddComponent<PointerProbe>();
     MakeImage(canvas, "slot", {300, 0})->gameObject()->AddComponent<PointerProbe>();
-    Press(Screen({0, 0}));
+    Press(ScreenAt({0, 0}));
     EXPECT_THAT(Take(), ElementsAre("card.enter", "card.down"));
-    Press(Screen({5, 0}));  // still under the threshold
+    Press(ScreenAt({5, 0}));  // still under the threshold
     EXPECT_TRUE(Take().empty());
-    Press(Screen({30, 0}));
+    Press(ScreenAt({30, 0}));
     EXPECT_THAT(Take(), ElementsAre("card.beginDrag", "card.drag"));
-    Press(Screen({300, 0}));
+    Press(ScreenAt({300, 0}));
     EXPECT_THAT(Take(), ElementsAre("card.exit", "slot.enter", "card.drag"));
     auto* card = GameObject::Find("card")->GetComponent<PointerProbe>();
-    EXPECT_EQ(card->lastDragPosition, Screen({300, 0}));
+    EXPECT_EQ(card->lastDragPosition, ScreenAt({300, 0}));
     t.Step();  // holding still drags nothing
     EXPECT_TRUE(Take().empty());
     Release();
     EXPECT_THAT(Take(), ElementsAre("card.up", "slot.drop", "card.endDrag", "slot.exit"));
 
     // A canceled drag ends without a drop.
-    Press(Screen({0, 0}));
-    Press(Screen({50, 0}));
+    Press(ScreenAt({0, 0}));
+    Press(ScreenAt({50, 0}));
     Take();
     input().PointerCancel(0);
     t.Step();
@@ -211,11 +211,11 @@ TEST_F(UiTest, EnterAndExitWalkTheHierarchy) {
     Image* panel = MakeImage(canvas, "panel", {0, 0}, {400, 400});
     panel->gameObject()->AddComponent<PointerProbe>();
     MakeImage(panel, "icon", {0, 0})->gameObject()->AddComponent<PointerProbe>();
-    Press(Screen({0, 0}));
+    Press(ScreenAt({0, 0}));
     EXPECT_THAT(Take(), ElementsAre("icon.enter", "panel.enter", "icon.down"));
-    Press(Screen({150, 0}));  // out of the icon, still on the panel: the panel is not left
+    Press(ScreenAt({150, 0}));  // out of the icon, still on the panel: the panel is not left
     EXPECT_THAT(Take(), ElementsAre("icon.exit", "icon.beginDrag", "icon.drag"));
-    Press(Screen({330, 0}));
+    Press(ScreenAt({330, 0}));
     EXPECT_THAT(Take(), ElementsAre("panel.exit", "icon.drag"));
     Release();
     EXPECT_THAT(Take(), ElementsAre("icon.up", "icon.endDrag"));
@@ -226,7 +226,7 @@ TEST_F(UiTest, HandlerExceptionsAreLoggedAndTheFrameGoesOn) {
     Image* img = MakeImage(canvas, "bomb", {0, 0});
     img->gameObject()->AddComponent<Thrower>();
     img->gameObject()->AddComponent<PointerProbe>();
-    Tap(Screen({0, 0}));
+    Tap(ScreenAt({0, 0}));
     EXPECT_TRUE(t.log().Contains(LogLevel::Error, "boom"));
     EXPECT_THAT(Take(),
                 ElementsAre("bomb.enter", "bomb.down", "bomb.up", "bomb.click", "bomb.exit"));
@@ -236,7 +236,7 @@ TEST_F(UiTest, PressedObjectThatIsDestroyedGetsNothingMore) {
     Canvas* canvas = MakeCanvas();
     Image* img = MakeImage(canvas, "gone", {0, 0});
     img->gameObject()->AddComponent<PointerProbe>();
-    Press(Screen({0, 0}));
+    Press(ScreenAt({0, 0}));
     Take();
     Object::Destroy(img->gameObject());
     t.Step();

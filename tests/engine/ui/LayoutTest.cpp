@@ -211,7 +211,7 @@ TEST(CanvasScaler, ScaleFactorFollowsTheScreen) {
         {1440, 1280, M::Expand, 0.0f, 1.0f},
         {1440, 1280, M::Shrink, 0.0f, 2.0f},
     };
-    CanvasScaler scaler;
+    CanvasScaler& scaler = *t.Spawn<CanvasScaler>();
     for (const Case& c : cases) {
         scaler.screenMatchMode = c.mode;
         scaler.matchWidthOrHeight = c.match;
@@ -268,23 +268,23 @@ TEST_F(UiTest, CameraCanvasAndScreenConversions) {
     EXPECT_EQ(canvas->eventCamera(), cam);
 
     Vector2 screen = RectTransformUtility::WorldToScreenPoint(cam, box->transform()->position());
-    ExpectNear(screen, Screen({100, -200}), 1e-2f);
+    ExpectNear(screen, ScreenAt({100, -200}), 1e-2f);
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, Screen({110, -195}),
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, ScreenAt({110, -195}),
                                                                          cam, local));
     ExpectNear(local, {10, 5}, 1e-2f);
     ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
-        canvas->rectTransform(), Screen({-300, 500}), cam, local));
+        canvas->rectTransform(), ScreenAt({-300, 500}), cam, local));
     ExpectNear(local, {-300, 500}, 1e-2f);
 
     // Seen edge-on or from behind, the rectangle has no point under the pointer.
     camGo->transform()->set_eulerAngles({0, 90, 0});
     canvas->renderMode = RenderMode::WorldSpace;
-    EXPECT_FALSE(
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(box, Screen({0, 0}), cam, local));
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, ScreenAt({0, 0}),
+                                                                          cam, local));
     camGo->transform()->set_eulerAngles({0, 180, 0});
-    EXPECT_FALSE(
-        RectTransformUtility::ScreenPointToLocalPointInRectangle(box, Screen({0, 0}), cam, local));
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, ScreenAt({0, 0}),
+                                                                          cam, local));
     EXPECT_FALSE(
         RectTransformUtility::ScreenPointToLocalPointInRectangle(nullptr, {0, 0}, cam, local));
     EXPECT_TRUE(t.log().Contains(LogLevel::Error, "no rectangle"));
@@ -294,13 +294,13 @@ TEST_F(UiTest, OverlayLocalPointsFollowRotation) {
     Canvas* canvas = MakeCanvas();
     RectTransform* box = MakeRect(canvas, "box", {100, 200}, {60, 20});
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, Screen({110, 210}),
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, ScreenAt({110, 210}),
                                                                          nullptr, local));
     ExpectNear(local, {10, 10});
     box->transform()->set_localEulerAngles({0, 0, 90});
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, Screen({100, 225}),
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(box, ScreenAt({100, 225}),
                                                                          nullptr, local));
     ExpectNear(local, {25, 0});
-    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, Screen({100, 225})));
-    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, Screen({125, 200})));
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(box, ScreenAt({100, 225})));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(box, ScreenAt({125, 200})));
 }

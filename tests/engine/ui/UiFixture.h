@@ -82,8 +82,8 @@ protected:
                              engine::Vector2 pos, engine::Vector2 size = {100, 100}) {
         return MakeRect(parent, name, pos, size)->gameObject()->AddComponent<engine::Image>();
     }
-    // Screen point of a canvas-space point on an unscaled overlay canvas.
-    static engine::Vector2 Screen(engine::Vector2 canvasPoint) {
+    // The screen point of a canvas-space point on an unscaled overlay canvas.
+    static engine::Vector2 ScreenAt(engine::Vector2 canvasPoint) {
         return canvasPoint + engine::Vector2(360, 640);
     }
 

@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -90,13 +92,13 @@ TEST_F(UiTest, SliderMovesItsFillAndHandleAndTellsListeners) {
     // Pressing and dragging along the slider sets the value from the pointer.
     slider->direction = Slider::Direction::LeftToRight;
     heard.clear();
-    Press(Screen({50, 0}));  // three quarters along
+    Press(ScreenAt({50, 0}));  // three quarters along
     EXPECT_NEAR(slider->value(), 0.75f, 1e-3);
-    Press(Screen({-150, 0}));  // past the left end
+    Press(ScreenAt({-150, 0}));  // past the left end
     EXPECT_FLOAT_EQ(slider->value(), 0.0f);
     Release();
     slider->interactable = false;
-    Press(Screen({100, 0}));
+    Press(ScreenAt({100, 0}));
     Release();
     EXPECT_FLOAT_EQ(slider->value(), 0.0f);
     EXPECT_EQ(heard.size(), 2u);
@@ -128,7 +130,7 @@ TEST_F(UiTest, ButtonTintShowsItsState) {
     t.Step();
     EXPECT_EQ(button->targetGraphic.get(), face);
     EXPECT_EQ(face->tint(), button->colors.normalColor);
-    Press(Screen({0, 0}));
+    Press(ScreenAt({0, 0}));
     EXPECT_EQ(face->tint(), button->colors.pressedColor);
     Release();
     EXPECT_EQ(face->tint(), button->colors.normalColor);
@@ -203,4 +205,38 @@ TEST_F(UiTest, WidgetsFromASceneFile) {
     canvas->set_sortingLayerName("Nowhere");
     EXPECT_EQ(canvas->sortingLayerIndex(), 0);
     EXPECT_TRUE(t.log().Contains(LogLevel::Warning, "unknown sorting layer 'Nowhere'"));
+}
+
+TEST_F(UiTest, GridLaysOutActiveChildrenRowByRow) {
+    t.WriteContent("Resources/Prefabs/UI/Cards.json", R"({"components": [
+        {"type": "RectTransform", "sizeDelta": [720, 800]},
+        {"type": "GridLayoutGroup", "padding": {"top": 20}, "cellSize": [200, 200], "spacing": [10, 10],
+         "constraint": "FixedColumnCount", "constraintCount": 3}]})");
+    Canvas* canvas = MakeCanvas();
+    GameObject* grid = Instantiate(Resources::LoadPrefab("Prefabs/UI/Cards"), canvas->transform());
+    ASSERT_NE(grid, nullptr);
+    std::vector<RectTransform*> cards;
+    for (int i = 0; i < 5; ++i)
+        cards.push_back(MakeRect(grid->GetComponent<RectTransform>(), "card", {0, 0}, {1, 1}));
+    cards[1]->gameObject()->SetActive(false);  // hidden cards leave no gap
+    t.Step();
+    EXPECT_EQ(cards[0]->anchoredPosition(), Vector2(100, -120));
+    EXPECT_EQ(cards[2]->anchoredPosition(), Vector2(310, -120));
+    EXPECT_EQ(cards[4]->anchoredPosition(), Vector2(100, -330));
+    EXPECT_EQ(cards[4]->rect().size(), Vector2(200, 200));
+    int columns = 0, rows = 0;
+    grid->GetComponent<GridLayoutGroup>()->GridSize(4, columns, rows);
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(rows, 2);
+
+    // Centred, the block of three columns (620 wide) sits 50 in from either side.
+    auto* layout = grid->GetComponent<GridLayoutGroup>();
+    layout->childAlignment = TextAnchor::UpperCenter;
+    layout->SetLayout();
+    EXPECT_EQ(cards[0]->anchoredPosition(), Vector2(150, -120));
+    // Flexible: as many 200-wide columns as fit in 720.
+    layout->constraint = GridLayoutGroup::Constraint::Flexible;
+    layout->GridSize(7, columns, rows);
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(rows, 3);
 }
