@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 
@@ -63,6 +65,18 @@ void CanvasRegistry::UpdateLayout() {
     for (Canvas* c : list)
         if (c->isRootCanvas())
             if (RectTransform* rt = c->rectTransform()) rt->ForceUpdateRectTransforms();
+}
+
+std::vector<Graphic*> CanvasRegistry::GraphicsInDrawOrder() const {
+    std::vector<std::pair<DrawKey, Graphic*>> keyed;
+    for (Graphic* g : mGraphics)
+        if (g->isActiveAndEnabled() && !g->isDestroying() && g->canvas())
+            keyed.emplace_back(DrawKey::Of(*g), g);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return DrawsAbove(b.first, a.first); });
+    std::vector<Graphic*> out;
+    for (auto& [key, g] : keyed) out.push_back(g);
+    return out;
 }
 
 void CanvasRegistry::OnPhase(FramePhase phase) {

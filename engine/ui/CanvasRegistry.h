@@ -25,6 +25,8 @@ public:
     void Remove(GridLayoutGroup* g);
     const std::vector<Canvas*>& canvases() const { return mCanvases; }
     const std::vector<Graphic*>& graphics() const { return mGraphics; }
+    // The enabled graphics under a canvas, the bottom one first: what the front end draws.
+    std::vector<Graphic*> GraphicsInDrawOrder() const;
 
     // Runs the layout groups (outer ones first), then lays out every root canvas and
     // everything under it.

@@ -2,29 +2,17 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
 
-#include "engine/core/Scene.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRegistry.h"
+#include "engine/ui/DrawOrder.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
 namespace {
-
-// Scene, then sibling indices from the root down: later paths draw on top, and a child
-// (a longer path with its parent's as prefix) on top of its parent.
-std::vector<int> HierarchyPath(const GameObject* go) {
-    std::vector<int> path;
-    for (const Transform* t = go->transform(); t; t = t->parent())
-        path.push_back(t->GetSiblingIndex());
-    path.push_back(go->scene() ? go->scene()->handle() : 0);
-    std::reverse(path.begin(), path.end());
-    return path;
-}
 
 GameObject* FindCommonRoot(GameObject* a, GameObject* b) {
     if (!a || !b) return nullptr;
@@ -70,9 +58,7 @@ void EventSystem::RaycastAll(const PointerEventData& data,
                              std::vector<RaycastResult>& results) const {
     struct Candidate {
         RaycastResult result;
-        std::tuple<bool, int, int, float>
-            key;  // overlay, layer, order, -canvas distance: larger on top
-        std::vector<int> path;
+        DrawKey key;
     };
     std::vector<Candidate> hits;
     auto graphics = mEngine.GetService<CanvasRegistry>().graphics();
@@ -80,32 +66,25 @@ void EventSystem::RaycastAll(const PointerEventData& data,
         if (!g->raycastTarget || !g->isActiveAndEnabled() || g->isDestroying()) continue;
         Canvas* canvas = g->canvas();
         if (!canvas || !CanvasGroup::Resolve(g->gameObject()).blocksRaycasts) continue;
-        bool overlay = canvas->isScreenOverlay();
         Camera* cam = canvas->eventCamera();
-        if (!overlay && !cam) continue;  // a world canvas with no camera to look through
+        if (!canvas->isScreenOverlay() && !cam) continue;  // a world canvas with no camera
         float distance = 0.0f;
         Vector3 world;
         if (!g->Raycast(data.position, cam, distance, world)) continue;
-        const Canvas* sorting = canvas->sortingCanvas();
-        float canvasDistance = overlay ? 0.0f
-                                       : Vector3::Distance(cam->transform()->position(),
-                                                           sorting->transform()->position());
         Candidate c;
+        c.key = DrawKey::Of(*g);
         c.result.gameObject = g->gameObject();
         c.result.graphic = g;
         c.result.distance = distance;
         c.result.screenPosition = data.position;
         c.result.worldPosition = world;
-        c.result.sortingLayer = sorting->sortingLayerIndex();
-        c.result.sortingOrder = sorting->sortingOrder;
-        c.path = HierarchyPath(g->gameObject());
-        c.result.depth = static_cast<int>(c.path.size()) - 2;
-        c.key = {overlay, c.result.sortingLayer, c.result.sortingOrder, -canvasDistance};
+        c.result.sortingLayer = c.key.sortingLayer;
+        c.result.sortingOrder = c.key.sortingOrder;
+        c.result.depth = static_cast<int>(c.key.path.size()) - 2;
         hits.push_back(std::move(c));
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.key != b.key) return a.key > b.key;
-        return a.path > b.path;
+        return DrawsAbove(a.key, b.key);
     });
     for (size_t i = 0; i < hits.size(); ++i) {
         hits[i].result.index = static_cast<int>(i);

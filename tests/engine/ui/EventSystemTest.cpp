@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/EventSystem.h"
 #include "gmock/gmock.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -75,6 +76,12 @@ TEST_F(UiTest, RaycastOrdersHitsTopmostFirst) {
     EXPECT_EQ(hits.front().gameObject->name(), "a");
     EXPECT_EQ(hits.back().gameObject->name(), "far");
     EXPECT_NEAR(hits.back().distance, 5.0f, 1e-3);
+
+    // The front end draws by the same rule, bottom first.
+    std::vector<std::string> drawn;
+    for (Graphic* g : CanvasRegistry::Get().GraphicsInDrawOrder())
+        drawn.push_back(g->gameObject()->name());
+    EXPECT_THAT(drawn, ElementsAre("far", "panel", "icon", "corner", "b", "a"));
 }
 
 TEST_F(UiTest, PointerOverUiFollowsTheTouch) {
