@@ -62,17 +62,18 @@ void InputSystem::OnPhase(FramePhase phase) {
         f.began = f.ended = f.canceled = false;
         f.previous = f.position;
     }
+    // Events held over from the last frame go first; the recorder saw them when they came.
+    std::vector<InputEvent> held;
+    held.swap(mDeferred);
     std::vector<InputEvent> queue;
     queue.swap(mQueue);
     std::vector<int> changed;
-    std::vector<InputEvent> deferred;
+    for (const InputEvent& e : held) Apply(e, changed, mDeferred);
     for (InputEvent e : queue) {
         e.frame = mEngine.time().frameCount;
         if (mRecorder) mRecorder(e);
-        Apply(e, changed, deferred);
+        Apply(e, changed, mDeferred);
     }
-    // Events fed while this frame runs (bots in Update) queue behind the deferred ones.
-    mQueue.insert(mQueue.begin(), deferred.begin(), deferred.end());
     BuildTouches();
 }
 

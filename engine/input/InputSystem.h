@@ -66,7 +66,8 @@ private:
     Touch MakeTouch(int id, Finger& f, double now);
 
     Engine& mEngine;
-    std::vector<InputEvent> mQueue;
+    std::vector<InputEvent> mQueue;     // fed since the last frame
+    std::vector<InputEvent> mDeferred;  // a second change of a finger within one frame
     std::function<void(const InputEvent&)> mRecorder;
     std::map<int, Finger> mFingers;
     std::vector<Touch> mTouches;

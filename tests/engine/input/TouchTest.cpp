@@ -192,16 +192,23 @@ TEST(Input, RecorderSeesEventsWithTheFrameThatUsedThem) {
     t.Step();
     in.PointerUp(2);
     t.Step();
-    ASSERT_EQ(recorded.size(), 2u);
+    // A tap between two frames is recorded once, as fed, though its release shows a frame later.
+    in.PointerDown(2, {9, 9});
+    in.PointerUp(2);
+    t.Step(2);
+    ASSERT_EQ(recorded.size(), 4u);
     EXPECT_EQ(recorded[0].frame, 3);
     EXPECT_EQ(recorded[1].frame, 4);
+    EXPECT_EQ(recorded[2].frame, 5);
+    EXPECT_EQ(recorded[3].frame, 5);
+    EXPECT_EQ(recorded[3].kind, InputEvent::Kind::Up);
 
     // Records survive a trip through JSON, and feeding them again replays the same touches.
     nlohmann::json saved = nlohmann::json::array();
     for (auto& e : recorded) saved.push_back(e.ToJson());
     engine::testing::TestEngine replay;
     std::vector<std::string> phases;
-    for (int frame = 1; frame <= 4; ++frame) {
+    for (int frame = 1; frame <= 6; ++frame) {
         for (auto& j : saved) {
             auto e = InputEvent::FromJson(j);
             ASSERT_TRUE(e.has_value());
@@ -210,8 +217,9 @@ TEST(Input, RecorderSeesEventsWithTheFrameThatUsedThem) {
         replay.Step();
         phases.push_back(Input::touchCount() ? PhaseName(Input::GetTouch(0).phase) : "-");
     }
-    EXPECT_THAT(phases, ElementsAre("-", "-", "Began", "Ended"));
-    EXPECT_EQ(Input::GetTouch(0).position, Vector2(1.5f, 2.5f));
+    EXPECT_THAT(phases, ElementsAre("-", "-", "Began", "Ended", "Began", "Ended"));
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(9, 9));
+    EXPECT_EQ(replay.log().Count(LogLevel::Warning), 0);
 }
 
 TEST(Input, BadInputIsLoggedAndDropped) {
