@@ -65,6 +65,11 @@ void Canvas::set_sortingLayerName(const std::string& name) {
 
 void Canvas::OnFieldsApplied() {
     set_sortingLayerName(mSortingLayerName);
+    if (!(std::isfinite(planeDistance) && planeDistance > 0.0f)) {
+        Log::Error("Canvas '{}': plane distance {} must be above 0; using 100",
+                   gameObject()->name(), planeDistance);
+        planeDistance = 100.0f;
+    }
     if (!(std::isfinite(mScaleFactor) && mScaleFactor > 0.0f)) {
         Log::Error("Canvas '{}': scale factor {} must be above 0; using 1", gameObject()->name(),
                    mScaleFactor);
@@ -166,12 +171,14 @@ void Canvas::DriveRoot(RectTransform& rt) const {
     float worldScale = scale;
     if (Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr) {
         Transform* ct = cam->transform();
-        position = ct->position() + ct->forward() * planeDistance;
+        // A distance set to 0 or less by code would fold the canvas into the camera.
+        float distance = std::isfinite(planeDistance) ? std::max(planeDistance, 0.01f) : 100.0f;
+        position = ct->position() + ct->forward() * distance;
         rotation = ct->rotation();
         float visibleHeight =
             cam->orthographic
                 ? 2.0f * cam->orthographicSize
-                : 2.0f * planeDistance * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
+                : 2.0f * distance * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
         worldScale = visibleHeight / rt.mSizeDelta.y;
     }
     t->SetPositionAndRotation(position, rotation);

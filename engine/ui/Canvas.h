@@ -33,7 +33,7 @@ public:
     int sortingOrder = 0;  // higher draws on top; a nested canvas uses it only with overrideSorting
     bool overrideSorting = false;  // a nested canvas sorts on its own instead of inside its parent
     Ref<Camera> worldCamera;
-    float planeDistance = 100.0f;
+    float planeDistance = 100.0f;  // camera mode: how far in front of the camera, above 0
 
     const std::string& sortingLayerName() const { return mSortingLayerName; }
     // An unknown name logs a warning and sorts as the first layer.

@@ -33,10 +33,11 @@ Color Graphic::drawColor() const {
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* cam, float& distance,
                       Vector3& worldPoint) const {
     const RectTransform* rt = rectTransform();
-    if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(rt, screenPoint, cam, worldPoint))
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, screenPoint, cam, local) ||
+        !rt->rect().Contains(local))
         return false;
-    Vector3 local = rt->transform()->InverseTransformPoint(worldPoint);
-    if (!rt->rect().Contains({local.x, local.y})) return false;
+    worldPoint = rt->transform()->TransformPoint({local.x, local.y, 0.0f});
     distance = cam ? Vector3::Distance(cam->transform()->position(), worldPoint) : 0.0f;
     return true;
 }

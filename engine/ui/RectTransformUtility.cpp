@@ -46,6 +46,9 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
                                                               Vector2& localPoint) {
     Vector3 world;
     if (!ScreenPointToWorldPointInRectangle(rect, screenPoint, cam, world)) return false;
+    // Scaled flat (a pop-in starting from 0) it has no inside to map to.
+    Vector3 scale = rect->transform()->lossyScale();
+    if (std::fabs(scale.x) < 1e-6f || std::fabs(scale.y) < 1e-6f) return false;
     Vector3 local = rect->transform()->InverseTransformPoint(world);
     localPoint = {local.x, local.y};
     return true;

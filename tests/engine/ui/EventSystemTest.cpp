@@ -56,6 +56,11 @@ TEST_F(UiTest, RaycastOrdersHitsTopmostFirst) {
     icon->raycastTarget = true;
     popup->gameObject()->SetActive(false);
     EXPECT_THAT(Names(es.RaycastAll(centre)), ElementsAre("icon", "panel"));
+    // Scaled to nothing (popping in), even a huge graphic is not under the pointer.
+    Image* flat = MakeImage(low, "flat", {0, 0}, {2000, 2000});
+    flat->transform()->set_localScale({0, 0, 1});
+    EXPECT_THAT(Names(es.RaycastAll(centre)), ElementsAre("icon", "panel"));
+    flat->gameObject()->SetActive(false);
 
     // Siblings: the later one draws on top.
     Image* a = MakeImage(high, "a", {0, 0});
