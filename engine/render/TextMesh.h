@@ -4,17 +4,12 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/TextAnchor.h"
 
 namespace engine {
 
 class FieldTable;
 
-// Which point of the text block sits on the object's origin.
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
-};
 // How lines line up inside the block.
 enum class TextAlignment { Left, Center, Right };
 
