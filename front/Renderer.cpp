@@ -168,6 +168,8 @@ bool Renderer::Init(const std::string& fontPath) {
     return true;
 }
 
+Renderer::Renderer() = default;
+
 Renderer::~Renderer() {
     for (auto& [k, m] : mMeshes) {
         glDeleteBuffers(1, &m.vbo);

@@ -15,6 +15,7 @@ class TextRenderer;
 class Renderer {
 public:
     // Needs a current GL context; false (logged) when shaders do not build.
+    Renderer();
     bool Init(const std::string& fontPath);
     ~Renderer();
     void Draw(const FrameDraw& frame, int width, int height);

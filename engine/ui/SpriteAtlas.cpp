@@ -36,9 +36,15 @@ std::shared_ptr<Sprite> ReadSprite(const std::string& path, size_t index, const 
     s->name = e["name"].get<std::string>();
     s->atlasPath = path;
     s->texture = tex;
+    // The rectangle as "rect": [x, y, w, h] or as the generator writes it, "x", "y", "w", "h".
     float r[4];
-    if (!e.contains("rect") || !Numbers(e["rect"], r, 4))
-        return bad("('" + s->name + "') needs \"rect\": [x, y, w, h]");
+    bool separate = e.contains("x") && e.contains("y") && e.contains("w") && e.contains("h");
+    if (separate && !e.contains("rect")) {
+        nlohmann::json rect = {e["x"], e["y"], e["w"], e["h"]};
+        if (!Numbers(rect, r, 4)) return bad("('" + s->name + "') x, y, w, h are not numbers");
+    } else if (!e.contains("rect") || !Numbers(e["rect"], r, 4)) {
+        return bad("('" + s->name + "') needs \"rect\": [x, y, w, h] or \"x\", \"y\", \"w\", \"h\"");
+    }
     s->rect = {r[0], r[1], r[2], r[3]};
     if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0 || r[0] + r[2] > tex->width ||
         r[1] + r[3] > tex->height)
