@@ -34,10 +34,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     if (frames > 0) o.frames = frames;
     if (seconds > 0) o.seconds = seconds;
-    if (!o.record.empty() && !o.replay.empty()) {
-        std::cerr << "--record and --replay cannot be used together\n";
-        return 2;
-    }
     return std::nullopt;
 }
 

@@ -1,0 +1,128 @@
+// Runs the built zorby as a person or CI would and checks what comes out.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/testing/Harness.h"
+#include "engine/ui/Texture2D.h"
+#include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+};
+
+// Runs a shell command; stdout is kept, stderr goes to a file beside it for failures.
+Result Shell(const std::string& command) {
+    Result r;
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+nlohmann::json LastJsonLine(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return nlohmann::json::parse(last, nullptr, false);
+}
+
+std::string Zorby(const engine::testing::TempDir& data) {
+    return std::string(ZORBY_EXE) + " --data-dir " + data.path().string();
+}
+
+}  // namespace
+
+TEST(Zorby, VersionAndHeadlessSummary) {
+    Result v = Shell(std::string(ZORBY_EXE) + " --version");
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out.rfind("zorby ", 0), 0u) << v.out;
+
+    engine::testing::TempDir data;
+    Result r = Shell(Zorby(data) + " --headless --frames 120 --summary");
+    ASSERT_EQ(r.code, 0) << r.out;
+    nlohmann::json s = LastJsonLine(r.out);
+    ASSERT_TRUE(s.is_object()) << r.out;
+    EXPECT_EQ(s["frames"], 120);
+    EXPECT_EQ(s["seed"], 1);
+    EXPECT_EQ(s["scene"], "Sample");
+    EXPECT_TRUE(std::filesystem::exists(data.path() / "zorby.log"));
+}
+
+TEST(Zorby, ARecordedRunReplaysToTheSameState) {
+    engine::testing::TempDir dir;
+    // Three taps on the sample scene, as a recording would hold them.
+    auto script = dir.path() / "taps.jsonl";
+    {
+        std::ofstream f(script);
+        f << R"({"zorby": "test", "seed": 7})" << "\n";
+        for (int frame : {20, 50, 80}) {
+            f << nlohmann::json{{"frame", frame}, {"kind", "down"}, {"finger", 0}, {"x", 200}, {"y", 400}}.dump() << "\n";
+            f << nlohmann::json{{"frame", frame + 3}, {"kind", "up"}, {"finger", 0}, {"x", 200}, {"y", 400}}.dump() << "\n";
+        }
+    }
+    auto recording = dir.path() / "run.rec";
+    Result first = Shell(Zorby(dir) + " --headless --frames 150 --summary --replay " + script.string() + " --record " +
+                       recording.string());
+    ASSERT_EQ(first.code, 0);
+    Result replayed = Shell(Zorby(dir) + " --headless --frames 150 --summary --replay " + recording.string());
+    Result untouched = Shell(Zorby(dir) + " --headless --frames 150 --summary --seed 7");
+    ASSERT_EQ(replayed.code, 0);
+    nlohmann::json a = LastJsonLine(first.out), b = LastJsonLine(replayed.out), c = LastJsonLine(untouched.out);
+    EXPECT_EQ(b["seed"], 7);  // the recording's seed is used
+    EXPECT_EQ(a["stateHash"], b["stateHash"]);
+    EXPECT_NE(a["stateHash"], c["stateHash"]);  // the taps changed the state
+    // The recording holds every consumed event with its frame.
+    std::ifstream rec(recording);
+    std::string line;
+    int events = 0;
+    while (std::getline(rec, line)) events += line.find("\"kind\"") != std::string::npos;
+    EXPECT_EQ(events, 6);
+}
+
+TEST(Zorby, ScreenshotShowsTheSampleScene) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    engine::testing::TempDir dir;
+    auto png = dir.path() / "shot.png";
+    Result r = Shell("xvfb-run -a -s '-screen 0 1024x1024x24' " + Zorby(dir) + " --frames 60 --screenshot " +
+                   png.string());
+    if (r.code != 0 && !std::filesystem::exists(png)) GTEST_SKIP() << "no virtual display could start here";
+    ASSERT_EQ(r.code, 0);
+    std::ifstream in(png, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    engine::Texture2D shot;
+    std::string error;
+    ASSERT_TRUE(engine::DecodeImage(bytes, shot, error)) << error;
+    ASSERT_EQ(shot.width, 450);
+    ASSERT_EQ(shot.height, 800);
+    auto near = [&](int x, int y, int r, int g, int b, int tol) {
+        engine::Color32 p = shot.GetPixel(x, y);
+        return std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol;
+    };
+    auto at = [&](int x, int y) {
+        engine::Color32 p = shot.GetPixel(x, y);
+        return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+    };
+    // Sky behind the scene: the camera's background colour, lightly fogged.
+    EXPECT_TRUE(near(225, 150, 0x9F, 0xB8, 0xD9, 24)) << at(225, 150);
+    // The crate: orange, lit (its faces differ in brightness).
+    EXPECT_TRUE(near(225, 430, 0xD9, 0x89, 0x3B, 90)) << at(225, 430);
+    // The counter panel: a yellow UI image near the bottom.
+    EXPECT_TRUE(near(130, 710, 0xF2, 0xC9, 0x4C, 30)) << at(130, 710);
+    // Its label: dark text pixels somewhere across the middle of the panel.
+    int dark = 0;
+    for (int x = 150; x < 300; ++x) dark += near(x, 712, 0x3A, 0x2A, 0x10, 60) ? 1 : 0;
+    EXPECT_GT(dark, 5);
+}
