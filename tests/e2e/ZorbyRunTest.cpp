@@ -58,7 +58,10 @@ TEST(Zorby, VersionAndHeadlessSummary) {
     EXPECT_EQ(s["frames"], 120);
     EXPECT_EQ(s["seed"], 1);
     EXPECT_EQ(s["scene"], "Sample");
-    EXPECT_TRUE(std::filesystem::exists(data.path() / "zorby.log"));
+    // The sample content loads cleanly: every component, field, material, clip and sprite.
+    std::ifstream log(data.path() / "zorby.log");
+    std::string line;
+    while (std::getline(log, line)) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
 }
 
 TEST(Zorby, ARecordedRunReplaysToTheSameState) {
