@@ -3,16 +3,11 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Quaternion.h"
 #include "gtest/gtest.h"
+#include "tests/support/Approx.h"
 
 using namespace engine;
+using zorby_test::ExpectNear;
 
-namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
 
 TEST(Mathf, RoundingRules) {
     struct Case { float in; int round, ceil, floor; };

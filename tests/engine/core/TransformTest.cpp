@@ -2,15 +2,12 @@
 #include "engine/core/Layers.h"
 #include "engine/testing/Harness.h"
 #include "gtest/gtest.h"
+#include "tests/support/Approx.h"
 
 using namespace engine;
+using zorby_test::ExpectNear;
 
 namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 class Tag : public Behaviour {};
 
 class Hierarchy : public ::testing::Test {

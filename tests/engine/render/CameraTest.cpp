@@ -4,16 +4,12 @@
 #include "engine/platform/Application.h"
 #include "engine/testing/Harness.h"
 #include "gtest/gtest.h"
+#include "tests/support/Approx.h"
 
 using namespace engine;
 
-namespace {
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-}  // namespace
+static void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) { zorby_test::ExpectNear(a, b, eps); }
+
 
 TEST(Camera, ScreenAndWorldConversionsAgree) {
     engine::testing::TestEngine t;
