@@ -8,7 +8,16 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector.h"
+
+namespace engine {
+class Animation;
+class Canvas;
+class GameObject;
+class Image;
+class Transform;
+}  // namespace engine
 
 namespace brisko {
 
@@ -37,6 +46,27 @@ public:
                                                             engine::Vector2 size);
     static bool IsPointInPolygon(engine::Vector3 point, const std::vector<engine::Vector3>& vertexs);
 
+    // ---- scene objects and effects (templates are prefab roots) ----
+    // A copy under `parent` at local zero, unit scale, no rotation.
+    static engine::GameObject* CreateGameObject(const engine::GameObject* prefab, engine::Transform* parent);
+    static engine::GameObject* CreateGameObjectWithName(const std::string& path, engine::Transform* parent);
+    static bool LoadSpriteFromAltas(const std::string& atlasName, const std::string& spriteName, engine::Image* image);
+    // A pooled effect at a world position; it goes back to the pool after `durtion` (or its
+    // longest particle system).
+    static void PlayEffectUsePool(const engine::GameObject* prefab, engine::Vector3 pos, float durtion);
+    static void PlayEffect(const engine::GameObject* prefab, engine::Vector3 pos, engine::Quaternion rotation,
+                           float durtion);
+    static void PlayEffect(const engine::GameObject* prefab, engine::Transform* attach, float durtion);
+    static engine::GameObject* PlayEffectNoDestroy(const engine::GameObject* prefab, engine::Transform* attach);
+    static void PlayEffectWithName(const std::string& path, engine::Vector3 pos, engine::Quaternion rotation,
+                                   float durtion);
+    static void PlayEffectWithName(const std::string& path, engine::Transform* attach, float durtion);
+    // Plays the default clip backwards from its end.
+    static void PlayBack(engine::Animation* animation);
+    // World point -> the canvas rectangle's local point (x, y, 0); zero when it misses the plane.
+    static engine::Vector3 World2Canvas(engine::Canvas* canvas, engine::Vector3 worldPos);
+    static engine::Vector3 RealCanvas(engine::Canvas* canvas, engine::Vector3 screenPos);
+
     // The clock behind timestamp(); tests set "now".
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     static void SetClock(Clock clock);
@@ -49,6 +79,19 @@ public:
     // t is clamped to [0, 1].
     engine::Vector3 GetPointAtTime(float t) const;
     const engine::Vector3 p0, p1, p2;
+};
+
+// A thin layer over touch input; the first touch is touch 0.
+class InputHelper {
+public:
+    static int touchCount();
+    static bool IsPress();
+    static bool IsPressed();
+    static bool IsUped();
+    static engine::Vector3 TouchPos();
+    static engine::Vector3 TouchDeltaPos();
+    static float TouchDeltaTime();
+    static bool IsPointerOverGameObject();
 };
 
 class DebugEx {
