@@ -124,7 +124,10 @@ std::string SdkCore::LoadUserId() {
         if (IsUserId(id)) return id;
         Log::Warning("Pelora SDK: {} holds no user id; making a new one", file.string());
     }
-    id = fmt::format("{:08x}{:08x}", mRandom(), mRandom());
+    // Not from the seeded draws: an install's id must not repeat across installs, and whether
+    // the file existed must not change the fill of a seeded run.
+    std::random_device device;
+    id = fmt::format("{:08x}{:08x}", device(), device());
     std::ofstream out(file, std::ios::trunc);
     out << id << '\n';
     if (!out) Log::Error("Pelora SDK: cannot store the user id in {}", file.string());

@@ -221,6 +221,7 @@ TEST_F(Sdk, CallbacksComeFromTheSdksOwnThreadAndBadStartsAreRefused) {
 }
 
 TEST(SdkDraws, TheSameSeedGivesTheSameFill) {
+    // Loads and failures of a run that shows every ad as soon as it is there.
     auto run = [](uint32_t seed) {
         engine::testing::TestEngine e;
         ads_test::EventJournal j;
@@ -229,13 +230,22 @@ TEST(SdkDraws, TheSameSeedGivesTheSameFill) {
         config.seed = seed;
         sdk::SimulatedSdk::Install(config);
         PeloraProxy::Init(1, 1.0f, 12, true, nullptr, nullptr);
-        PeloraProxy::SetAdEnable({2, 3, 4, 5});
-        e.StepSeconds(20.0f);
-        return j.Take();
+        PeloraProxy::SetAdEnable({PeloraProxy::ADFORMAT_INTERSTITIALAD, PeloraProxy::ADFORMAT_REWARDEDAD});
+        for (int i = 0; i < 60; ++i) {
+            e.StepSeconds(0.5f);
+            if (PeloraProxy::IsRewardedAdAvailable()) PeloraProxy::ShowRewardedAd();
+            if (PeloraProxy::IsInterstitialAdAvailable()) PeloraProxy::ShowInterstitialAd();
+        }
+        std::vector<std::string> loads;
+        for (const std::string& line : j.Take())
+            if (line.find("Load") != std::string::npos) loads.push_back(line);
+        return loads;
     };
     std::vector<std::string> first = run(7);
     EXPECT_EQ(run(7), first);
-    EXPECT_THAT(first, Contains(StartsWith("InterstitialAdFailedToLoad")).Times(::testing::Ge(1)));
+    EXPECT_THAT(first, Contains(StartsWith("RewardedAdFailedToLoad")));
+    EXPECT_THAT(first, Contains(StartsWith("RewardedAdLoaded")));
+    EXPECT_THAT(first, Contains(StartsWith("InterstitialAdFailedToLoad")));
     EXPECT_THAT(first, Contains(StartsWith("InterstitialAdLoaded")));
 }
 
@@ -304,4 +314,28 @@ TEST(SdkTeardown, EndingTheEngineWhileTheSdkIsAboutToCallBackIsClean) {
         EXPECT_EQ(heard, 0);
         EXPECT_EQ(MainThreadDispatcher::pendingCount(), 0u);
     }
+}
+
+TEST(SdkInstall, TheUserIdIsKeptPerInstallAndABrokenOneIsReplaced) {
+    engine::testing::TempDir data;
+    auto startOnce = [&] {
+        engine::EngineSettings settings;
+        settings.persistentDir = data.path();
+        engine::testing::TestEngine e(settings);
+        std::string id;
+        sdk::SimulatedSdk::Install(TestConfig());
+        PeloraProxy::Init(1, 1.0f, 12, true, nullptr, [&](const std::string& u) { id = u; });
+        e.StepSeconds(0.6f);
+        bool warned = e.log().Contains(engine::LogLevel::Warning, "holds no user id");
+        return std::make_pair(id, warned);
+    };
+    auto [first, warnedFirst] = startOnce();
+    EXPECT_EQ(first.size(), 16u);
+    EXPECT_FALSE(warnedFirst);
+    EXPECT_EQ(startOnce().first, first);
+    std::ofstream(data.path() / sdk::SimulatedSdk::kUserIdFile) << "garbage\n";
+    auto [third, warnedThird] = startOnce();
+    EXPECT_TRUE(warnedThird);
+    EXPECT_EQ(third.size(), 16u);
+    EXPECT_NE(third, first);
 }
