@@ -20,6 +20,7 @@
 #include "front/SceneCollector.h"
 #include "front/Window.h"
 #include "nlohmann/json.hpp"
+#include "sdk/SimulatedSdk.h"
 
 namespace zorby {
 namespace {
@@ -144,6 +145,13 @@ int RunWindow(engine::Engine& engine, const Options& o, const Replay* replay) {
         engine.Step(dt);
         elapsed += dt;
         collector.Collect(engine, window.width(), window.height(), frame);
+        if (auto* sdk = sdk::SimulatedSdk::Find()) {
+            sdk::SdkDisplay ads = sdk->display();
+            frame.bannerShown = ads.bannerShown;
+            frame.bannerAtTop = ads.bannerAtTop;
+            frame.bannerHeight = ads.bannerHeight;
+            frame.fullScreenAd = ads.fullScreenAd;
+        }
         renderer.Draw(frame, window.width(), window.height());
         bool done = LimitReached(engine, o, elapsed);
         if (done && !o.screenshot.empty()) {
@@ -181,6 +189,8 @@ int Run(const Options& o) {
     settings.headless = o.headless;
     engine::Engine engine(settings);
     RegisterSampleComponents();
+    // The maker's native SDK is not here on desktop: the simulated one answers the bridge.
+    sdk::SimulatedSdk::Install();
     engine::Log::SetLogFile((engine.settings().persistentDir / "zorby.log").string());
     engine::Log::Info("zorby {} (content {}, data {}, seed {})", ZORBY_VERSION, settings.contentDir.string(),
                       engine.settings().persistentDir.string(), seed);

@@ -100,6 +100,8 @@ struct FrameDraw {
     std::vector<UIItem> ui;
     // Simulated ad SDK overlays.
     bool bannerShown = false;
+    bool bannerAtTop = false;
+    int bannerHeight = 0;      // pixels; 0 picks a height from the window
     std::string fullScreenAd;  // text of the full-screen placeholder; empty when none
 };
 

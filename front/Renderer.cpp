@@ -426,13 +426,14 @@ void Renderer::DrawUI(const FrameDraw& frame, int width, int height) {
     }
     float w = static_cast<float>(width), h = static_cast<float>(height);
     if (frame.bannerShown) {
-        float bh = std::max(40.0f, h * 0.06f);
-        Vector2 c[4] = {{0, 0}, {0, bh}, {w, bh}, {w, 0}};
+        float bh = frame.bannerHeight > 0 ? static_cast<float>(frame.bannerHeight) : std::max(40.0f, h * 0.06f);
+        float y0 = frame.bannerAtTop ? h - bh : 0.0f;
+        Vector2 c[4] = {{0, y0}, {0, y0 + bh}, {w, y0 + bh}, {w, y0}};
         DrawQuad2D(c, {0, 0}, {1, 1}, Color(0.1f, 0.1f, 0.12f, 0.95f), 0, false, width, height);
         UIItem label;
         label.kind = UIItem::Kind::Text;
-        label.corners[0] = {0, 0};
-        label.corners[2] = {w, bh};
+        label.corners[0] = {0, y0};
+        label.corners[2] = {w, y0 + bh};
         label.text.text = "Advertisement";
         label.text.fontSize = static_cast<int>(bh * 0.45f);
         label.text.color = Color(0.9f, 0.9f, 0.9f, 1);
