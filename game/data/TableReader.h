@@ -25,7 +25,7 @@ public:
     size_t position() const { return mPos; }
     size_t bound() const { return mBound; }
     size_t size() const { return mBytes.size(); }
-    // Moves within the whole file (the scope's bound is not changed).
+    // Moves within the current scope.
     void Seek(size_t pos);
 
     int32_t ReadInt32();
