@@ -81,6 +81,12 @@ struct WorldText {
     float height = 1.0f;
 };
 
+struct LineDraw {
+    Vector3 start, end;
+    Color color = Color::white();
+    bool depthTest = true;
+};
+
 struct Fog {
     bool enabled = false;
     Color color = Color::gray();
@@ -97,6 +103,7 @@ struct FrameDraw {
     std::vector<MeshDraw> meshes;
     std::vector<Billboard> particles;
     std::vector<WorldText> texts;
+    std::vector<LineDraw> lines;  // debug lines
     std::vector<UIItem> ui;
     // Simulated ad SDK overlays.
     bool bannerShown = false;

@@ -249,6 +249,7 @@ void Renderer::Draw(const FrameDraw& frame, int width, int height) {
         DrawMeshes(frame);
         DrawWorldTexts(frame);
         DrawParticles(frame);
+        DrawLines(frame);
     }
     DrawUI(frame, width, height);
     if (mFrame % 60 == 0) Evict();
@@ -353,6 +354,29 @@ void Renderer::DrawWorldTexts(const FrameDraw& frame) {
         glBindTexture(GL_TEXTURE_2D, img.texture);
         glDrawArrays(GL_TRIANGLES, 0, 6);
     }
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawLines(const FrameDraw& frame) {
+    if (frame.lines.empty()) return;
+    unsigned p = mUiProgram;
+    glUseProgram(p);
+    glUniform1i(U(p, "uWorld"), 1);
+    glUniform1i(U(p, "uHasTex"), 0);
+    glUniform1i(U(p, "uGrey"), 0);
+    SetMatrix(p, "uMvp", frame.projection * frame.view);
+    glEnable(GL_BLEND);
+    glBindVertexArray(mDynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, mDynVbo);
+    for (const LineDraw& l : frame.lines) {
+        if (l.depthTest) glEnable(GL_DEPTH_TEST);
+        else glDisable(GL_DEPTH_TEST);
+        float v[] = {l.start.x, l.start.y, l.start.z, 0, 0, l.end.x, l.end.y, l.end.z, 0, 0};
+        glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+        SetColor(p, "uColor", l.color);
+        glDrawArrays(GL_LINES, 0, 2);
+    }
+    glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
 

@@ -38,6 +38,7 @@ private:
     void DrawMeshes(const FrameDraw& frame);
     void DrawParticles(const FrameDraw& frame);
     void DrawWorldTexts(const FrameDraw& frame);
+    void DrawLines(const FrameDraw& frame);
     void DrawUI(const FrameDraw& frame, int width, int height);
     void DrawQuad2D(const Vector2 corners[4], Vector2 uvMin, Vector2 uvMax, Color color, unsigned texture, bool grey,
                     int width, int height);

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugLines.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
@@ -112,6 +113,8 @@ void SceneCollector::Collect(engine::Engine& engine, int width, int height, Fram
             }
         });
     }
+    if (auto* debug = engine.FindService<engine::DebugLines>(); debug && out.hasCamera)
+        for (const engine::DebugLine& l : debug->lines()) out.lines.push_back({l.start, l.end, l.color, l.depthTest});
     CollectUI(engine, width, height, out);
     if (mFrame % 120 == 0)
         for (auto it = mMeshes.begin(); it != mMeshes.end();)

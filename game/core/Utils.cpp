@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Application.h"
+#include "engine/render/DebugLines.h"
 #include "fmt/format.h"
 
 namespace brisko {
@@ -191,6 +192,17 @@ void DebugEx::LogWarning(const std::string& message, const std::string& color) {
 }
 void DebugEx::LogError(const std::string& message, const std::string& color) {
     engine::Log::Error(fmt::format("<color={0}>{1}</color>", color, message));
+}
+
+void DebugEx::LogException(const std::exception& e) { engine::Log::Error(std::string("exception: ") + e.what()); }
+void DebugEx::Break() { engine::Log::Warning("DebugEx.Break"); }
+void DebugEx::DrawLine(engine::Vector3 a, engine::Vector3 b) { engine::DebugLines::DrawLine(a, b); }
+void DebugEx::DrawLine(engine::Vector3 a, engine::Vector3 b, engine::Color c) { engine::DebugLines::DrawLine(a, b, c); }
+void DebugEx::DrawLine(engine::Vector3 a, engine::Vector3 b, engine::Color c, float duration) {
+    engine::DebugLines::DrawLine(a, b, c, duration);
+}
+void DebugEx::DrawLine(engine::Vector3 a, engine::Vector3 b, engine::Color c, float duration, bool depthTest) {
+    engine::DebugLines::DrawLine(a, b, c, duration, depthTest);
 }
 
 }  // namespace brisko

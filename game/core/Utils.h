@@ -2,6 +2,7 @@
 // Stateless helpers used all over the game: the stored-timestamp clock, countdown texts,
 // identifiers, colour parsing, planar geometry for area attacks, and a Bézier curve.
 #include <chrono>
+#include <exception>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -99,6 +100,14 @@ public:
     static void Log(const std::string& message, const std::string& color = "white");
     static void LogWarning(const std::string& message, const std::string& color = "yellow");
     static void LogError(const std::string& message, const std::string& color = "red");
+    static void LogException(const std::exception& e);
+    // Marks a point worth stopping at; there is no debugger pause here, so it is logged.
+    static void Break();
+    static void DrawLine(engine::Vector3 start, engine::Vector3 end);
+    static void DrawLine(engine::Vector3 start, engine::Vector3 end, engine::Color color);
+    static void DrawLine(engine::Vector3 start, engine::Vector3 end, engine::Color color, float duration);
+    static void DrawLine(engine::Vector3 start, engine::Vector3 end, engine::Color color, float duration,
+                         bool depthTest);
 };
 
 }  // namespace brisko

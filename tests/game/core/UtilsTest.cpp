@@ -1,5 +1,6 @@
 #include "game/core/Utils.h"
 
+#include "engine/render/DebugLines.h"
 #include "engine/testing/Harness.h"
 #include "gtest/gtest.h"
 
@@ -75,4 +76,20 @@ TEST(Bezier, ClampsTime) {
     EXPECT_TRUE(b.GetPointAtTime(1.2f) == b.p2);
     EXPECT_TRUE(b.GetPointAtTime(-0.5f) == b.p0);
     EXPECT_TRUE(b.GetPointAtTime(0.5f) == Vector3(1, 1, 0));
+}
+
+TEST(DebugEx, ColourTagsAndLinesThatLastTheirDuration) {
+    engine::testing::TestEngine t;
+    brisko::DebugEx::Log("ready", "green");
+    EXPECT_TRUE(t.log().Contains(engine::LogLevel::Info, "<color=green>ready</color>"));
+    brisko::DebugEx::LogError("bad");
+    EXPECT_TRUE(t.log().Contains(engine::LogLevel::Error, "<color=red>bad</color>"));
+    brisko::DebugEx::DrawLine({0, 0, 0}, {1, 0, 0});                              // this frame
+    brisko::DebugEx::DrawLine({0, 0, 0}, {0, 1, 0}, engine::Color::red(), 0.5f);  // half a second
+    auto& lines = t.engine().GetService<engine::DebugLines>();
+    EXPECT_EQ(lines.lines().size(), 2u);
+    t.Step(2);
+    EXPECT_EQ(lines.lines().size(), 1u);
+    t.StepSeconds(0.6f);
+    EXPECT_TRUE(lines.lines().empty());
 }
