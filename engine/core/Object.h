@@ -65,9 +65,12 @@ public:
         mAnchor = p ? static_cast<const Object*>(p)->anchor() : nullptr;
     }
     Ref& operator=(T* p) { Reset(p); return *this; }
-    bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(const T* p) const { return get() == p; }
-    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+    // Friends taking the exact pointer type, so comparing with a raw pointer never has to
+    // choose between converting either side.
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, T* p) { return a.get() == p; }
+    friend bool operator==(const Ref& a, const T* p) { return a.get() == p; }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
     T* mPtr = nullptr;
