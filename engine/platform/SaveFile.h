@@ -4,6 +4,7 @@
 // file is a map from entry key to value, so any CBOR tool can read it.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,21 @@
 
 #include "engine/core/Log.h"
 #include "nlohmann/json.hpp"
+
+// Optional record fields: absent (null in the file) or a value.
+namespace nlohmann {
+template <class T>
+struct adl_serializer<std::optional<T>> {
+    static void to_json(json& j, const std::optional<T>& v) {
+        if (v) j = *v;
+        else j = nullptr;
+    }
+    static void from_json(const json& j, std::optional<T>& v) {
+        if (j.is_null()) v.reset();
+        else v = j.get<T>();
+    }
+};
+}  // namespace nlohmann
 
 namespace engine {
 

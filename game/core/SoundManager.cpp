@@ -2,6 +2,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
+#include "game/save/SaveManager.h"
 
 namespace brisko {
 
@@ -19,12 +20,8 @@ void SoundManager::InitAudioSound() {
     }
 }
 
-void SoundManager::SetSwitches(std::function<bool()> musicOn, std::function<bool()> soundOn) {
-    mMusicOn = std::move(musicOn);
-    mSoundOn = std::move(soundOn);
-}
-bool SoundManager::IsSoundOn() const { return !mSoundOn || mSoundOn(); }
-bool SoundManager::IsMusicOn() const { return !mMusicOn || mMusicOn(); }
+bool SoundManager::IsSoundOn() const { return SaveManager::Instance().globalConfig.isSoundOn; }
+bool SoundManager::IsMusicOn() const { return SaveManager::Instance().globalConfig.isMusicOn; }
 
 engine::AudioSource* SoundManager::Channel(int i) const {
     return i >= 0 && i < static_cast<int>(mSources.size()) ? mSources[i].get() : nullptr;

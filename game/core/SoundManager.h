@@ -22,10 +22,9 @@ public:
 
     // Creates the channel bank (once; the splash calls it).
     void InitAudioSound();
+    // The settings record's switches, read afresh on every play request.
     bool IsSoundOn() const;
     bool IsMusicOn() const;
-    // Where the switches come from (the settings record once the save store is open).
-    void SetSwitches(std::function<bool()> musicOn, std::function<bool()> soundOn);
 
     void PlayMusicByName(const std::string& path, bool loop);
     void PlayMusic(const std::shared_ptr<engine::AudioClip>& clip, bool loop);
@@ -56,7 +55,6 @@ private:
     static void Start(engine::AudioSource& s, const std::shared_ptr<engine::AudioClip>& clip, bool loop, float volume);
 
     std::vector<engine::Ref<engine::AudioSource>> mSources;
-    std::function<bool()> mMusicOn, mSoundOn;
 };
 
 }  // namespace brisko

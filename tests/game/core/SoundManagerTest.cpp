@@ -2,6 +2,7 @@
 
 #include "engine/testing/Harness.h"
 #include "game/data/GlobalConstant.h"
+#include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
 #include "tests/engine/audio/WavWriter.h"
 
@@ -17,6 +18,7 @@ protected:
         for (const char* path : {"Sound/battleBGM", "Sound/mainCityBGM", "Sound/uiClick", "Sound/Runner/running",
                                  "Sound/Runner/explosion"})
             t.WriteContent(std::string("Resources/") + path + ".wav", zorby_test::MakeWav(spec));
+        brisko::SaveManager::Instance().Init();
         sm().InitAudioSound();
     }
     static SoundManager& sm() { return SoundManager::Instance(); }
@@ -26,21 +28,20 @@ protected:
         return n;
     }
     engine::testing::TestEngine t;
-    bool music = true, sound = true;
 };
 }  // namespace
 
 TEST_F(Sounds, MusicTakesChannelZeroAndRespectsItsSwitch) {
-    sm().SetSwitches([this] { return music; }, [this] { return sound; });
+    auto& settings = brisko::SaveManager::Instance().globalConfig;
     sm().PlayMusicByName(GlobalConstant::battle_bgm, true);
     ASSERT_TRUE(sm().Channel(0)->isPlaying());
     EXPECT_EQ(sm().Channel(0)->clip()->name(), "battleBGM");
     sm().PlayMusicByName(GlobalConstant::main_city_bgm, true);  // replaces
     EXPECT_EQ(sm().Channel(0)->clip()->name(), "mainCityBGM");
-    music = false;
+    settings.isMusicOn = false;
     sm().PlayMusicByName(GlobalConstant::battle_bgm, true);  // off: channel 0 untouched
     EXPECT_EQ(sm().Channel(0)->clip()->name(), "mainCityBGM");
-    sound = false;
+    settings.isSoundOn = false;
     sm().PlaySoundByName(GlobalConstant::ui_click, false);
     EXPECT_EQ(Playing(), 1);
     sm().PlaySoundByName("Sound/missing", false);  // silent no-op
