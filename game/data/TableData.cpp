@@ -56,8 +56,10 @@ R ReadRecord(TableReader& reader) {
 
 void TableData::Deserialize(TableReader& reader) {
     for (int32_t tag = reader.ReadTag(); tag != -1; tag = reader.ReadTag()) {
-        int table = tag - MakeTag(kRowKindCode, 0);
-        WithRecordType(table, [&](auto r) {
+        // In 64 bits: a tag near the lowest int must not overflow on its way to "not a table".
+        int64_t table = static_cast<int64_t>(tag) - MakeTag(kRowKindCode, 0);
+        if (table < 0 || table >= static_cast<int64_t>(std::tuple_size_v<TableRecordTypes>)) continue;
+        WithRecordType(static_cast<int>(table), [&](auto r) {
             using R = decltype(r);
             int32_t size = reader.ReadInt32();
             size_t rowStart = reader.position();
