@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "engine/routine/Routine.h"
 #include "game/core/Singleton.h"
 #include "game/data/TableData.h"
 
@@ -28,6 +29,10 @@ public:
     static std::unique_ptr<TableData> LoadDataByFile(const std::string& fileName);
     // Synchronous load of "TableData.bin" into csvData; a broken file is logged and leaves none.
     void InitData();
+    // The start-up download: fetches "TableData.bin" from the streaming-assets folder with a
+    // web request, one step per frame, and parses it. Progress runs to downloadPercent during
+    // the download and to 1 once parsed; a failed download stays at downloadPercent.
+    engine::Routine GetTableData();
 
     // Lookups on csvData: the record, or none (logged) when it or the table set is missing.
     const ArmySkillDefine* GetArmySkillByID(int64_t id) const;
