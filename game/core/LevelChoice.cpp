@@ -1,0 +1,40 @@
+#include "game/core/LevelChoice.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/core/GameGlobal.h"
+#include "game/data/DataManager.h"
+#include "game/data/GlobalConstant.h"
+#include "game/save/SaveManager.h"
+
+namespace brisko {
+
+const BattleStageDefine* ChooseNextStage() {
+    DataManager& data = DataManager::Instance();
+    if (!data.csvData) {
+        engine::Log::Error("no design tables: the level scene cannot be chosen");
+        return nullptr;
+    }
+    SaveManager& save = SaveManager::Instance();
+    int level = save.playerConfig.NextLevel();
+    if (level <= zorby::GlobalConstant::MaxStageNum) {
+        const BattleStageDefine* stage = data.GetBattleStageByID(level);
+        GameGlobal::randomStageID = 0;
+        if (stage && level == 1) {
+            save.playerConfig.UnlockArmyCells(stage->UnlockGridIndex);
+            save.SavePlayerCfg();
+        }
+        return stage;
+    }
+    const auto& pool = data.csvData->RandomStage;
+    if (pool.empty() || pool.front().Stages.empty()) {
+        engine::Log::Error("no random stages for level {}", level);
+        return nullptr;
+    }
+    const auto& stages = pool.front().Stages;
+    int id = stages[engine::Random::Range(0, static_cast<int>(stages.size()))];
+    GameGlobal::randomStageID = id;
+    return data.GetBattleStageByID(id);
+}
+
+}  // namespace brisko
