@@ -107,7 +107,10 @@ void SceneSystem::OnEndOfFrame() {
         int total = std::max(1, mEngine.settings().sceneLoadFrames);
         if (load.framesLeft > 0) {
             --load.framesLeft;
-            load.op->SetProgress(0.9f * static_cast<float>(total - load.framesLeft) / static_cast<float>(total));
+            // Exactly 0.9 once loaded: callers compare against it.
+            load.op->SetProgress(load.framesLeft == 0 ? 0.9f
+                                                      : 0.9f * static_cast<float>(total - load.framesLeft) /
+                                                            static_cast<float>(total));
             return;
         }
         if (!load.op->allowSceneActivation) return;
