@@ -23,6 +23,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--replay", o.replay, "Replay the touches recorded in FILE");
     app.add_flag("--summary", o.summary, "Print one JSON object with the final state on exit");
     app.add_option("--scene", o.scene, "Start in this scene instead of the first one");
+    app.add_option("--event-server", o.eventServer,
+                   "Base address (http[s]://host[:port]) of the event server for sign-up and analytics");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

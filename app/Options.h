@@ -18,6 +18,7 @@ struct Options {
     std::string replay;              // feed the touches of a recording
     bool summary = false;            // one JSON object on stdout at exit
     std::string scene;               // first scene (default: the splash, or the sample scene)
+    std::string eventServer;         // base address of the maker's event server (none: nothing is sent)
 };
 
 // Parses argv; returns an exit code to stop with (0 for --version/--help) or none to run.

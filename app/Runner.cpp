@@ -1,6 +1,10 @@
 #include "app/Runner.h"
 
 #include "app/SampleDemo.h"
+#include "game/GameComponents.h"
+#include "game/save/SaveManager.h"
+#include "game/services/ContrastTest.h"
+#include "game/services/GMS.h"
 
 #include <chrono>
 #include <fstream>
@@ -92,6 +96,11 @@ void PrintSummary(engine::Engine& e, const Options& o, uint32_t seed) {
     s["time"] = e.time().time;
     s["objects"] = e.scenes().activeScene().objectCount();
     s["stateHash"] = fmt::format("{:016x}", engine::HashState(e));
+    brisko::SaveManager& save = brisko::SaveManager::Instance();
+    if (save.isInitialized()) {
+        s["curLevelID"] = save.playerConfig.curLevelID;
+        s["gold"] = save.playerConfig.gold;
+    }
     std::cout << s.dump() << std::endl;
 }
 
@@ -189,6 +198,11 @@ int Run(const Options& o) {
     settings.headless = o.headless;
     engine::Engine engine(settings);
     RegisterSampleComponents();
+    RegisterGameComponents();
+    if (!o.eventServer.empty()) {
+        brisko::ContrastTest::SetEventServer(o.eventServer);
+        GMS::SetServerUrl(o.eventServer);
+    }
     // The maker's native SDK is not here on desktop: the simulated one answers the bridge.
     sdk::SimulatedSdk::Install();
     engine::Log::SetLogFile((engine.settings().persistentDir / "zorby.log").string());

@@ -42,7 +42,11 @@ void SplashController::Update() {
     if (percent > 0.0f) {
         if (progressSlider) progressSlider->set_value(percent / 100.0f);
         if (fakeProgressSlider) fakeProgressSlider->set_value(percent / 100.0f);
-        if (progress) progress->text = fmt::format("{0}%", static_cast<int>(std::floor(percent)));
+        std::string shown = fmt::format("{0}%", static_cast<int>(std::floor(percent)));
+        if (progress && progress->text != shown) {
+            progress->text = shown;
+            engine::Log::Info("splash " + shown);
+        }
     }
     bool popped = false;
     mLoadCfg->OnUpdate(popped);

@@ -4,6 +4,7 @@
 #include "engine/platform/PlayerPrefs.h"
 #include "fmt/format.h"
 #include "game/ads/PeloraProxy.h"
+#include "game/services/ContrastTest.h"
 #include "game/save/SaveManager.h"
 
 namespace zorby {
@@ -29,7 +30,7 @@ std::string FormatLevel(int lv) {
     return "0000" + std::to_string(lv);  // never a real level; kept in the "under 10" form
 }
 
-std::string GMSExt::GroupKey() { return engine::Application::version() + "_contrast_test"; }
+std::string GMSExt::GroupKey() { return brisko::ContrastTest::CONTRAST_TEST_KEY(); }
 
 int GMSExt::GroupId() { return engine::PlayerPrefs::GetInt(GroupKey(), 0); }
 

@@ -57,11 +57,37 @@ TEST(Zorby, VersionAndHeadlessSummary) {
     ASSERT_TRUE(s.is_object()) << r.out;
     EXPECT_EQ(s["frames"], 120);
     EXPECT_EQ(s["seed"], 1);
-    EXPECT_EQ(s["scene"], "Sample");
-    // The sample content loads cleanly: every component, field, material, clip and sprite.
+    // A fresh data folder boots through the splash into the level scene of level 1.
+    EXPECT_EQ(s["scene"], "Battle");
+    EXPECT_EQ(s["curLevelID"], 0);
+    EXPECT_EQ(s["gold"], 1000);
+    // The content loads cleanly: every component, field, material, clip and sprite; the
+    // splash reports its progress.
     std::ifstream log(data.path() / "zorby.log");
     std::string line;
-    while (std::getline(log, line)) EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+    bool progress = false;
+    while (std::getline(log, line)) {
+        EXPECT_EQ(line.find("[error]"), std::string::npos) << line;
+        progress |= line.find("splash 100%") != std::string::npos;
+    }
+    EXPECT_TRUE(progress);
+}
+
+TEST(Zorby, ABrokenTableFileKeepsTheSplashAndStillEndsCleanly) {
+    engine::testing::TempDir dir;
+    auto content = dir.path() / "content";
+    std::filesystem::copy(std::filesystem::path(ZORBY_CONTENT), content, std::filesystem::copy_options::recursive);
+    {
+        std::fstream f(content / "TableData.bin", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(-1, std::ios::end);
+        f.put('\x5a');  // the digest no longer matches the body
+    }
+    Result r = Shell(Zorby(dir) + " --content " + content.string() + " --headless --seconds 2 --summary");
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(LastJsonLine(r.out)["scene"], "Splash");
+    std::ifstream log(dir.path() / "zorby.log");
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("combine file crack!"), std::string::npos);
 }
 
 TEST(Zorby, ARecordedRunReplaysToTheSameState) {
@@ -77,11 +103,11 @@ TEST(Zorby, ARecordedRunReplaysToTheSameState) {
         }
     }
     auto recording = dir.path() / "run.rec";
-    Result first = Shell(Zorby(dir) + " --headless --frames 150 --summary --replay " + script.string() + " --record " +
+    Result first = Shell(Zorby(dir) + " --scene Sample --headless --frames 150 --summary --replay " + script.string() + " --record " +
                        recording.string());
     ASSERT_EQ(first.code, 0);
-    Result replayed = Shell(Zorby(dir) + " --headless --frames 150 --summary --replay " + recording.string());
-    Result untouched = Shell(Zorby(dir) + " --headless --frames 150 --summary --seed 7");
+    Result replayed = Shell(Zorby(dir) + " --scene Sample --headless --frames 150 --summary --replay " + recording.string());
+    Result untouched = Shell(Zorby(dir) + " --scene Sample --headless --frames 150 --summary --seed 7");
     ASSERT_EQ(replayed.code, 0);
     nlohmann::json a = LastJsonLine(first.out), b = LastJsonLine(replayed.out), c = LastJsonLine(untouched.out);
     EXPECT_EQ(b["seed"], 7);  // the recording's seed is used
@@ -99,7 +125,7 @@ TEST(Zorby, ScreenshotShowsTheSampleScene) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempDir dir;
     auto png = dir.path() / "shot.png";
-    Result r = Shell("xvfb-run -a -s '-screen 0 1024x1024x24' " + Zorby(dir) + " --frames 60 --screenshot " +
+    Result r = Shell("xvfb-run -a -s '-screen 0 1024x1024x24' " + Zorby(dir) + " --scene Sample --frames 60 --screenshot " +
                    png.string());
     if (r.code != 0 && !std::filesystem::exists(png)) GTEST_SKIP() << "no virtual display could start here";
     ASSERT_EQ(r.code, 0);
