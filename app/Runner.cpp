@@ -199,10 +199,9 @@ int Run(const Options& o) {
     engine::Engine engine(settings);
     RegisterSampleComponents();
     RegisterGameComponents();
-    if (!o.eventServer.empty()) {
-        brisko::ContrastTest::SetEventServer(o.eventServer);
-        GMS::SetServerUrl(o.eventServer);
-    }
+    // The event server: the option, else the "EVENT_SERVER" preference; none means nothing is sent.
+    if (!o.eventServer.empty()) brisko::ContrastTest::SetEventServer(o.eventServer);
+    if (std::string server = brisko::ContrastTest::EventServer(); !server.empty()) GMS::SetServerUrl(server);
     // The maker's native SDK is not here on desktop: the simulated one answers the bridge.
     sdk::SimulatedSdk::Install();
     engine::Log::SetLogFile((engine.settings().persistentDir / "zorby.log").string());
