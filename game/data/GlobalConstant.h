@@ -9,8 +9,8 @@ namespace zorby {
 
 struct GlobalConstant {
     // Game rules and limits.
-    static constexpr int MaxStageNum = 80;  // number of designed campaign levels; later levels are drawn from the random-stage table (Part 1.1)
-    static constexpr int PlayerMaxGird = 5;  // side of the player's square formation grid (5 × 5 cells, Part 4.1)
+    static constexpr int MaxStageNum = 80;  // number of designed campaign levels; later levels are drawn from the random-stage table
+    static constexpr int PlayerMaxGird = 5;  // side of the player's square formation grid (5 × 5 cells)
     static constexpr int MoreGridLimit = 10;  // limit on additional grid cells
     static constexpr int DefaultSoldierID = 1;  // default soldier type id
     static constexpr int TotalCardsCount = 7;  // total number of soldier cards
@@ -20,20 +20,20 @@ struct GlobalConstant {
     static constexpr int CampADUnlock = 5;  // number of camp cells unlocked through an ad
     static constexpr int UnlockCampLevel = 5;  // level that unlocks the camp
     static constexpr int ShopUnlockLevel = 6;  // level that unlocks the shop
-    static constexpr int ShopRefreshTime = 600;  // seconds between shop refreshes (Part 7.4)
+    static constexpr int ShopRefreshTime = 600;  // seconds between shop refreshes
     static constexpr int GameWinADGoldRate = 5;  // gold rate of the ad reward after a win
     static constexpr float VictoryTime = 2.0f;  // victory time, seconds
-    static constexpr float MinSkillDelayOffset = 0.5f;  // lower bound of the random extra delay added to a skill's start, seconds (Part 5.5)
-    static constexpr float MaxSkillDelayOffset = 1.5f;  // upper bound of that delay (Part 5.5)
+    static constexpr float MinSkillDelayOffset = 0.5f;  // lower bound of the random extra delay added to a skill's start, seconds
+    static constexpr float MaxSkillDelayOffset = 1.5f;  // upper bound of that delay
     static constexpr float WalkingOutSpeed = 10.0f;  // walking-out speed
     static constexpr float CameraFollowSpeed = 0.5f;  // camera follow speed
     static constexpr float DismissDistance = 3.0f;  // dismiss distance
     static constexpr float DropPointMaxWidth = 20.0f;  // maximum width of a projectile drop area
     static constexpr float PlayerRow = 1.0f;  // runner crowd row spacing
     static constexpr float PlayerCol = 1.0f;  // runner crowd column spacing
-    static constexpr float MaxCampMoveUpY = 560.0f;  // distance the camp panel slides up, UI units (Part 7.1)
-    static constexpr float MaxShopMoveUpY = 800.0f;  // distance the shop panel slides up (Part 7.4)
-    static constexpr float MaxCampBtnMoveUpY = 630.0f;  // distance the battle screen's bottom bar slides (Part 4.3)
+    static constexpr float MaxCampMoveUpY = 560.0f;  // distance the camp panel slides up, UI units
+    static constexpr float MaxShopMoveUpY = 800.0f;  // distance the shop panel slides up
+    static constexpr float MaxCampBtnMoveUpY = 630.0f;  // distance the battle screen's bottom bar slides
     // Camera placements (world units and degrees).
     static inline const engine::Vector3 CameraPos_Grid9 = engine::Vector3(34.0f, 28.0f, 0.0f);
     static inline const engine::Vector3 CameraPos_Base = engine::Vector3(45.0f, 41.0f, 0.0f);
