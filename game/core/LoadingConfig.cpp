@@ -15,20 +15,12 @@ float MapLoadJob::CompeltedQuata() const {
     return p < 0.9f ? p * MyQuata : MyQuata;
 }
 
-void PreLoadJob::OnStart(std::shared_ptr<engine::AsyncOperation>) {
-    mTotalCount = static_cast<float>(std::max(1, GameResLoader::Instance().CurReqCount));
+void CounterJob::OnStart(std::shared_ptr<engine::AsyncOperation>) {
+    mTotalCount = static_cast<float>(std::max(1, GameResLoader::Instance().*mCounter));
 }
-bool PreLoadJob::IsDone() const { return GameResLoader::Instance().CurReqCount == 0; }
-float PreLoadJob::CompeltedQuata() const {
-    return MyQuata * (mTotalCount - GameResLoader::Instance().CurReqCount) / mTotalCount;
-}
-
-void PreInitJob::OnStart(std::shared_ptr<engine::AsyncOperation>) {
-    mTotalCount = static_cast<float>(std::max(1, GameResLoader::Instance().CurInitCount));
-}
-bool PreInitJob::IsDone() const { return GameResLoader::Instance().CurInitCount == 0; }
-float PreInitJob::CompeltedQuata() const {
-    return MyQuata * (mTotalCount - GameResLoader::Instance().CurInitCount) / mTotalCount;
+bool CounterJob::IsDone() const { return GameResLoader::Instance().*mCounter == 0; }
+float CounterJob::CompeltedQuata() const {
+    return MyQuata * (mTotalCount - GameResLoader::Instance().*mCounter) / mTotalCount;
 }
 
 float LoadingConfig::Percent() const {

@@ -48,26 +48,27 @@ private:
     std::shared_ptr<engine::AsyncOperation> mAsyncLoadOp;
 };
 
-class PreLoadJob : public LoadJob {
+// Done when a counter of GameResLoader falls to 0; progress is the share already counted down.
+class CounterJob : public LoadJob {
 public:
-    using LoadJob::LoadJob;
+    CounterJob(float quota, int GameResLoader::*counter) : LoadJob(quota), mCounter(counter) {}
     bool IsDone() const override;
     float CompeltedQuata() const override;
     void OnStart(std::shared_ptr<engine::AsyncOperation>) override;
 
 private:
+    int GameResLoader::*mCounter;
     float mTotalCount = 1.0f;
 };
 
-class PreInitJob : public LoadJob {
+class PreLoadJob : public CounterJob {
 public:
-    using LoadJob::LoadJob;
-    bool IsDone() const override;
-    float CompeltedQuata() const override;
-    void OnStart(std::shared_ptr<engine::AsyncOperation>) override;
+    explicit PreLoadJob(float quota) : CounterJob(quota, &GameResLoader::CurReqCount) {}
+};
 
-private:
-    float mTotalCount = 1.0f;
+class PreInitJob : public CounterJob {
+public:
+    explicit PreInitJob(float quota) : CounterJob(quota, &GameResLoader::CurInitCount) {}
 };
 
 class LoadingConfig {

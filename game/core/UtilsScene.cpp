@@ -23,6 +23,13 @@ const engine::GameObject* LoadTemplate(const std::string& path) {
     return prefab ? prefab->root() : nullptr;
 }
 
+// Local zero, unit scale, no rotation: how every attached copy starts.
+void ResetLocal(engine::Transform* t) {
+    t->set_localPosition(engine::Vector3::zero());
+    t->set_localScale(engine::Vector3::one());
+    t->set_localRotation(engine::Quaternion::identity());
+}
+
 void StartEffect(engine::GameObject* copy, float durtion) {
     if (auto* d = copy->GetComponent<DelayDisable>()) {
         d->usePool = false;
@@ -39,10 +46,7 @@ engine::GameObject* Utils::CreateGameObject(const engine::GameObject* prefab, en
         return nullptr;
     }
     engine::GameObject* go = engine::Instantiate(prefab, parent);
-    engine::Transform* t = go->transform();
-    t->set_localPosition(engine::Vector3::zero());
-    t->set_localScale(engine::Vector3::one());
-    t->set_localRotation(engine::Quaternion::identity());
+    ResetLocal(go->transform());
     return go;
 }
 
@@ -103,10 +107,7 @@ void Utils::PlayEffect(const engine::GameObject* prefab, engine::Transform* atta
         return;
     }
     engine::GameObject* go = engine::Instantiate(prefab, attach);
-    engine::Transform* t = go->transform();
-    t->set_localPosition(engine::Vector3::zero());
-    t->set_localScale(engine::Vector3::one());
-    t->set_localRotation(engine::Quaternion::identity());
+    ResetLocal(go->transform());
     StartEffect(go, durtion);
 }
 
@@ -116,10 +117,7 @@ engine::GameObject* Utils::PlayEffectNoDestroy(const engine::GameObject* prefab,
         return nullptr;
     }
     engine::GameObject* go = engine::Instantiate(prefab, attach);
-    engine::Transform* t = go->transform();
-    t->set_localPosition(engine::Vector3::zero());
-    t->set_localScale(engine::Vector3::one());
-    t->set_localRotation(engine::Quaternion::identity());
+    ResetLocal(go->transform());
     if (auto* d = go->GetComponent<DelayDisable>()) d->PlayEffectNoDestroy();
     return go;
 }

@@ -87,3 +87,20 @@ TEST(DataManager, TheStartUpDownloadParsesTheTablesOrStopsWhereThePartSays) {
         EXPECT_FLOAT_EQ(DataManager::Instance().downloadProgress, 0.9f);  // stays at 45 % on the splash
     }
 }
+
+TEST(LoadingConfig, CounterJobsFollowTheResourceLoaderCounters) {
+    engine::testing::TestEngine t;
+    GameResLoader& loader = GameResLoader::Instance();
+    loader.CurReqCount = 4;
+    PreLoadJob load(20);
+    load.OnStart(nullptr);
+    EXPECT_FALSE(load.IsDone());
+    loader.CurReqCount = 1;
+    EXPECT_FLOAT_EQ(load.CompeltedQuata(), 15.0f);
+    loader.CurReqCount = 0;
+    EXPECT_TRUE(load.IsDone());
+    PreInitJob init(10);  // a counter already at 0 counts as one job done
+    init.OnStart(nullptr);
+    EXPECT_TRUE(init.IsDone());
+    EXPECT_FLOAT_EQ(init.CompeltedQuata(), 10.0f);
+}
