@@ -125,7 +125,9 @@ TEST(Zorby, ScreenshotShowsTheSampleScene) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     engine::testing::TempDir dir;
     auto png = dir.path() / "shot.png";
-    Result r = Shell("xvfb-run -a -s '-screen 0 1024x1024x24' " + Zorby(dir) + " --scene Sample --frames 60 --screenshot " +
+    // Leak checks (in sanitizer builds) are off for this run only: the system's GL, X and D-Bus
+    // libraries leak at exit from modules they unload themselves.
+    Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x1024x24' " + Zorby(dir) + " --scene Sample --frames 60 --screenshot " +
                    png.string());
     if (r.code != 0 && !std::filesystem::exists(png)) GTEST_SKIP() << "no virtual display could start here";
     ASSERT_EQ(r.code, 0);
