@@ -10,6 +10,7 @@
 #include "game/core/LevelBanner.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/SplashController.h"
+#include "game/grid/CameraController.h"
 #include "game/services/GMS.h"
 #include "game/services/HttpClient.h"
 
@@ -29,6 +30,7 @@ void RegisterGameComponents() {
     r.Register<com::pelora::MainThreadDispatcher>();
     r.Register<GMS>();
     r.Register<brisko::HttpClient>();
+    r.Register<CameraController>();
 }
 
 }  // namespace zorby
