@@ -3,6 +3,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
+#include "engine/ui/CanvasScaler.h"
 #include "game/core/MsgType.h"
 #include "game/meta/FingerAnimation.h"
 #include "game/meta/GuideController.h"
@@ -130,4 +131,22 @@ TEST_F(MetaTest, AFingerSlidesBetweenItsTwoMarks) {
     (void)lone;
     t.Step();
     EXPECT_TRUE(t.log().Contains(engine::LogLevel::Warning, "needs a rect and two destinations"));
+}
+
+TEST_F(MetaTest, TheTipAndGuideTemplatesLoadCleanlyOnTheReferenceCanvas) {
+    for (const char* path : {GuideController::kPrefabPath, "Prefabs/UI/TipsCanvas"}) {
+        SCOPED_TRACE(path);
+        GameObject* go = engine::Instantiate(engine::Resources::LoadPrefab(path));
+        ASSERT_NE(go, nullptr);
+        auto* scaler = go->GetComponent<engine::CanvasScaler>();
+        ASSERT_NE(scaler, nullptr);
+        EXPECT_TRUE(scaler->referenceResolution == Vector2(720, 1280));
+    }
+    t.Step();
+    auto* guide = GameObject::Find("GuideCanvas(Clone)")->GetComponent<GuideController>();
+    EXPECT_TRUE(guide->bg && guide->hand && guide->circle && guide->circleParent && guide->mAnimation);
+    EXPECT_NE(guide->handImage(), nullptr);
+    // Any load problem (an unknown field or enum name, a broken reference) is a logged line.
+    for (const auto& e : t.log().entries())
+        EXPECT_LT(e.level, engine::LogLevel::Warning) << e.message;
 }
