@@ -11,6 +11,15 @@
 #include "game/core/ObjectPool.h"
 #include "game/core/SplashController.h"
 #include "game/grid/CameraController.h"
+#include "game/meta/AlertTipsController.h"
+#include "game/meta/EventListener.h"
+#include "game/meta/FingerAnimation.h"
+#include "game/meta/FlyIconAnim.h"
+#include "game/meta/GuideController.h"
+#include "game/meta/ImageFlashEffect.h"
+#include "game/meta/TweenCanvasAlpha.h"
+#include "game/meta/TweenScale.h"
+#include "game/meta/UIPopupAnimation.h"
 #include "game/services/GMS.h"
 #include "game/services/HttpClient.h"
 
@@ -31,6 +40,16 @@ void RegisterGameComponents() {
     r.Register<GMS>();
     r.Register<brisko::HttpClient>();
     r.Register<CameraController>();
+    r.Register<FlyIconAnim>();
+    r.Register<AlertTipsController>();
+    r.Register<TweenCanvasAlpha>();
+    r.Register<TweenScale>();
+    r.Register<UIPopupAnimation>();
+    r.Register<ImageFlashEffect>();
+    r.Register<EventListener>();
+    r.Register<UIEventListener>();
+    r.Register<GuideController>();
+    r.Register<FingerAnimation>();
 }
 
 }  // namespace zorby
