@@ -105,6 +105,13 @@ public:
             }
     }
 
+    size_t InFlight() const {
+        size_t n = 0;
+        for (auto& weak : mActive)
+            if (auto req = weak.lock(); req && !req->isDone()) ++n;
+        return n;
+    }
+
     bool Add(const std::shared_ptr<WebRequest>& req) {
         if (!mMulti) return false;
         CURLMcode rc = curl_multi_add_handle(static_cast<CURLM*>(mMulti.get()), req->mTransfer->easy);
@@ -148,6 +155,12 @@ private:
 WebRequest::WebRequest(std::string method, std::string url) : mMethod(std::move(method)), mUrl(std::move(url)) {}
 
 WebRequest::~WebRequest() = default;
+
+size_t WebRequest::InFlight() {
+    Engine* e = Engine::TryCurrent();
+    auto* service = e ? e->FindService<WebRequestService>() : nullptr;
+    return service ? service->InFlight() : 0;
+}
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
     return std::shared_ptr<WebRequest>(new WebRequest("GET", std::move(url)));

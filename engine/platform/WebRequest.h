@@ -39,6 +39,8 @@ public:
 
     // A GET of the address.
     static std::shared_ptr<WebRequest> Get(std::string url);
+    // Requests of the current engine still in flight (sent and not done).
+    static size_t InFlight();
     // A POST of the form, URL-encoded (application/x-www-form-urlencoded).
     static std::shared_ptr<WebRequest> Post(std::string url, const WebForm& form);
     // A PUT with a raw body of the given content type.

@@ -9,6 +9,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/testing/Harness.h"
 #include "fmt/format.h"
 #include "game/core/Utils.h"
@@ -73,21 +74,20 @@ protected:
         gms = GMS::Instance();
     }
     ~GMSClient() override { Utils::ResetClock(); }
-    // Runs frames until `n` requests have been answered (bounded), then one more so the
-    // answers have been handled.
+    // Runs frames until the server has seen `n` requests and every answer has reached the
+    // client (both bounded, so a broken client fails instead of hanging), then a few more
+    // so the answers have been handled.
     void Await(size_t n) {
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < 3000; ++i) {
             {
                 std::lock_guard lock(server.mutex);
-                if (server.targets.size() >= n) break;
+                // Nothing in flight and either the requests arrived or none was ever sent.
+                if (engine::WebRequest::InFlight() == 0 && (server.targets.size() >= n || i > 10)) break;
             }
             t.Step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        for (int i = 0; i < 50; ++i) {
-            t.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        t.Step(5);
     }
     std::string Query(int code, const std::string& data, int ts = kNow) {
         return fmt::format("/gmsse?id=u1&ad=u1&pf={}&ab=2&gv={}&ec={}&ed={}&ts={}&gm=1",
