@@ -14,6 +14,7 @@
 #include "game/services/GMSExt.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/game/ads/AdsTestSupport.h"
 #include "sdk/SimulatedSdk.h"
 
 using namespace zorby;
@@ -26,21 +27,15 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
+using ads_test::TestConfig;
+
 namespace {
 
-sdk::SdkConfig Config() {
-    sdk::SdkConfig c;
-    c.initDelay = 0.5;
-    c.loadDelay = 1.0;
-    c.retryDelay = 3.0;
-    c.showDuration = 2.0;
-    return c;
-}
 
 // The SDK as the game starts it, and the two ad components on the first scene's object.
 class Ads : public ::testing::Test {
 protected:
-    void Start(sdk::SdkConfig config = Config(), bool adsOn = true) {
+    void Start(sdk::SdkConfig config = TestConfig(), bool adsOn = true) {
         sdk::SimulatedSdk::Install(config);
         PeloraProxy::Init(PeloraProxy::BANNER_STYLE_STANDALONE_TOP, 1.0f, 0, false, nullptr, nullptr);
         engine::GameObject* go = engine::GameObject::Create("Ads");
@@ -76,7 +71,7 @@ protected:
 }  // namespace
 
 TEST_F(Ads, ARewardedAdThatNeverLoadsIsRefusedOnceAfterTwoSeconds) {
-    sdk::SdkConfig c = Config();
+    sdk::SdkConfig c = TestConfig();
     c.fillRate = 0.0f;
     Start(c);
     Rewarded();
@@ -107,7 +102,7 @@ TEST_F(Ads, ARewardedAdReportsExactlyOneOutcome) {
 }
 
 TEST_F(Ads, ACancelledRewardedWaitNeverCallsBack) {
-    sdk::SdkConfig c = Config();
+    sdk::SdkConfig c = TestConfig();
     c.loadDelay = 1.5;
     Start(c);
     Rewarded();
@@ -149,7 +144,7 @@ TEST_F(Ads, ABattleEndShowsTheLoadedInterstitialOnceALevelHasBeenReached) {
 }
 
 TEST_F(Ads, TheBattleEndWaitIsDroppedByTheBattleScreenTheSkipFlagOrItsDeadline) {
-    sdk::SdkConfig c = Config();
+    sdk::SdkConfig c = TestConfig();
     c.loadDelay = 3.0;  // loads 3.5 s into the run
     Start(c);
     PlayerPrefs::SetInt("CURR_MAX_LEVEL", 1);
@@ -240,7 +235,7 @@ TEST_F(Ads, WithForcedAdsOnTheBannerFollowsTheLevelThreshold) {
 
 TEST_F(Ads, ABlacklistedDeviceGetsNoProviderCallbacksFormatsOrAds) {
     engine::AndroidBridge::SetStatic("android.os.Build", "DEVICE", std::string("fiji"));
-    Start(Config(), false);
+    Start(TestConfig(), false);
     t.StepSeconds(2.0f);
     EXPECT_FALSE(AdManager::IsInitialized());
     EXPECT_TRUE(manager->adProvider()->IsInBlackList());

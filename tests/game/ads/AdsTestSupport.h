@@ -1,4 +1,5 @@
 #pragma once
+#include "sdk/SimulatedSdk.h"
 // Shared pieces of the ad bridge tests: the bridge's events as the game sees them, written
 // down as lines, and a readable form of the arguments the SDK received.
 #include <functional>
@@ -92,5 +93,15 @@ private:
     }
     std::vector<std::function<void()>> mUnsubscribe;
 };
+
+// Quick, deterministic SDK timings for tests: init 0.5 s, load 1 s, retry 3 s, show 2 s.
+inline sdk::SdkConfig TestConfig() {
+    sdk::SdkConfig c;
+    c.initDelay = 0.5;
+    c.loadDelay = 1.0;
+    c.retryDelay = 3.0;
+    c.showDuration = 2.0;
+    return c;
+}
 
 }  // namespace ads_test

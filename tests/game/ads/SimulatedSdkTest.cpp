@@ -23,18 +23,12 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
+using ads_test::TestConfig;
+
 namespace {
 
 constexpr const char* kNet = "PeloraSim";
 
-sdk::SdkConfig TestConfig() {
-    sdk::SdkConfig c;
-    c.initDelay = 0.5;
-    c.loadDelay = 1.0;
-    c.retryDelay = 3.0;
-    c.showDuration = 2.0;
-    return c;
-}
 
 class Sdk : public ::testing::Test {
 protected:
