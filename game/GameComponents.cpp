@@ -10,7 +10,10 @@
 #include "game/core/LevelBanner.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/SplashController.h"
+#include "game/grid/AllyController.h"
+#include "game/grid/BattleController.h"
 #include "game/grid/CameraController.h"
+#include "game/grid/FormationBgController.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/EventListener.h"
 #include "game/meta/FingerAnimation.h"
@@ -40,6 +43,9 @@ void RegisterGameComponents() {
     r.Register<GMS>();
     r.Register<brisko::HttpClient>();
     r.Register<CameraController>();
+    r.Register<BattleController>();
+    r.Register<AllyController>();
+    r.Register<FormationBgController>();
     r.Register<FlyIconAnim>();
     r.Register<AlertTipsController>();
     r.Register<TweenCanvasAlpha>();

@@ -1,0 +1,217 @@
+#include "game/grid/BattleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Fields.h"
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics.h"
+#include "game/core/EventBus.h"
+#include "game/core/MsgType.h"
+#include "game/data/DataManager.h"
+#include "game/data/GlobalConstant.h"
+#include "game/grid/AllyController.h"
+#include "game/grid/FormationBgController.h"
+#include "game/save/SaveManager.h"
+
+namespace zorby {
+
+using brisko::EventBus;
+using engine::Vector3;
+
+void BattleController::DeclareFields(engine::FieldTable& t) {
+    t.Field("knightSpawn", &BattleController::knightSpawn).Field("knightCellBgTran", &BattleController::knightCellBgTran);
+}
+
+void BattleController::Awake() {
+    mGridSize = GlobalConstant::PlayerMaxGird;
+    EventBus::Subscribe(MsgType::REFRESH_All_KNIGHT_CELL, this, &BattleController::RefreshKnightCell);
+    EventBus::Subscribe(MsgType::RefreshArmyCellBg, this, &BattleController::RecoverAllCell);
+    mSubscribed = true;
+}
+
+void BattleController::OnDestroy() {
+    if (!mSubscribed) return;
+    EventBus::Unsubscribe(MsgType::REFRESH_All_KNIGHT_CELL, this, &BattleController::RefreshKnightCell);
+    EventBus::Unsubscribe(MsgType::RefreshArmyCellBg, this, &BattleController::RecoverAllCell);
+    mSubscribed = false;
+}
+
+void BattleController::Start() {
+    CreateKnightFormationBg();
+    CreateRecycleArea();
+    LoadKnightFormation();
+}
+
+void BattleController::InitGrid() {
+    if (!knightSpawn || !knightCellBgTran) {
+        // Without the scene anchors the cells fall back to the scene root and row 0 to x = 0.
+        engine::Log::Error("BattleController '{}' is missing knightSpawn or knightCellBgTran", gameObject()->name());
+    }
+    const float startX = knightCellBgTran ? knightCellBgTran->position().x : 0.0f;
+    mGridStartPos = Vector3(startX, mSoldierY, mGridSize * mKnightGridScaleSize * 0.5f - mKnightGridScaleSize * 0.5f);
+}
+
+bool BattleController::GroundBelow(float x, float z, Vector3& hit) const {
+    engine::RaycastHit h;
+    if (!engine::Physics::Raycast({x, mSoldierY, z}, Vector3::down(), h)) return false;
+    hit = h.point;
+    return true;
+}
+
+AllyController* BattleController::CreatePlacedCell(int index) {
+    engine::GameObject* go = engine::GameObject::Create("AllyCell" + std::to_string(index));
+    go->transform()->SetParent(knightSpawn.get(), false);
+    go->transform()->set_localPosition(Vector3::zero());
+    go->transform()->set_localRotation(engine::Quaternion::identity());
+    auto* cell = go->AddComponent<AllyController>();
+    cell->InitData(index, -1, GridIndexToPosition(index), this);
+    return cell;
+}
+
+void BattleController::CreateKnightFormationBg() {
+    InitGrid();
+    auto& player = brisko::SaveManager::Instance().playerConfig;
+    mFormationBgPrefab = engine::Resources::LoadPrefab(kFormationBgPath);
+    if (!mFormationBgPrefab) engine::Log::Error("BattleController no tile template at {}; the grid has no tiles", kFormationBgPath);
+    mAllyCells.assign(CellCount(), nullptr);
+    mKnightGridBgs.assign(CellCount(), nullptr);
+    for (int r = 0; r < mGridSize; ++r) {
+        for (int c = 0; c < mGridSize; ++c) {
+            const int index = c + mGridSize * r;
+            mAllyCells[index] = CreatePlacedCell(index);
+            Vector3 hit;
+            if (!mFormationBgPrefab ||
+                !GroundBelow(mGridStartPos.x + mKnightGridScaleSize * r, mGridStartPos.z - mKnightGridScaleSize * c, hit))
+                continue;
+            engine::GameObject* tile = engine::Instantiate(mFormationBgPrefab, knightCellBgTran.get());
+            if (!tile) continue;
+            tile->transform()->set_position({hit.x, std::max(hit.y, kTileMinY), hit.z});
+            tile->transform()->set_localScale({kTileSize, 0.1f, kTileSize});
+            auto* bg = tile->GetComponent<FormationBgController>();
+            if (!bg) {
+                engine::Log::Error("BattleController tile template {} has no FormationBgController", kFormationBgPath);
+                continue;
+            }
+            mKnightGridBgs[index] = bg;
+            if (player.IsLock(index)) bg->SetMatLock();
+        }
+    }
+}
+
+void BattleController::CreateRecycleArea() {
+    mRecycleArea = nullptr;
+    Vector3 hit;
+    if (!GroundBelow(mGridStartPos.x + mGridSize * mKnightGridScaleSize,
+                     mGridStartPos.z + (mGridSize - 1) * mKnightGridScaleSize * -0.5f, hit)) {
+        engine::Log::Warning("BattleController no ground for the recycle strip; selling is off");
+        return;
+    }
+    auto prefab = engine::Resources::LoadPrefab(kRecycleBgPath);
+    engine::GameObject* strip = prefab ? engine::Instantiate(prefab, knightCellBgTran.get()) : nullptr;
+    if (!strip) {
+        engine::Log::Error("BattleController no recycle strip template at {}; selling is off", kRecycleBgPath);
+        return;
+    }
+    strip->transform()->set_position({hit.x, hit.y + kTileMinY, hit.z});
+    strip->transform()->set_localScale({kTileSize, 0.1f, mGridSize * kTileSize});
+    strip->SetActive(false);
+    mRecycleArea = strip;
+}
+
+void BattleController::LoadKnightFormation() {
+    const auto& cells = brisko::SaveManager::Instance().playerConfig.armyCells;
+    auto& data = brisko::DataManager::Instance();
+    const int n = std::min<int>(static_cast<int>(cells.size()), CellCount());
+    for (int i = 0; i < n; ++i) {
+        if (cells[i].armyID <= 0) continue;
+        const brisko::KnightArmyDefine* row = data.GetKnightArmyByID(cells[i].armyID);
+        if (!row) {
+            // The lookup logs the unknown id; the cell stays empty on screen, the record untouched.
+            continue;
+        }
+        PlaceSoldier(i, *row);
+    }
+}
+
+Vector3 BattleController::GridIndexToPosition(int index) const {
+    const int r = index / mGridSize, c = index % mGridSize;
+    Vector3 hit;
+    if (!GroundBelow(mGridStartPos.x + mKnightGridScaleSize * r, mGridStartPos.z - mKnightGridScaleSize * c, hit))
+        return Vector3::zero();
+    return hit;
+}
+
+int BattleController::PositionToGridIndex(Vector3 p) const {
+    const float inv = 1.0f / mKnightGridScaleSize;
+    return engine::Mathf::RoundToInt(std::fabs(p.x - mGridStartPos.x) * inv) * mGridSize +
+           engine::Mathf::RoundToInt(std::fabs(p.z - mGridStartPos.z) * inv);
+}
+
+bool BattleController::PosInGrid(Vector3 p) const {
+    const float half = mKnightGridScaleSize * 0.5f, span = mGridSize * mKnightGridScaleSize;
+    const float minX = mGridStartPos.x - half, maxZ = mGridStartPos.z + half;
+    return p.x >= minX && p.x <= minX + span && p.z >= maxZ - span && p.z <= maxZ;
+}
+
+bool BattleController::PosInRecycleGrid(Vector3 p) const {
+    if (!mRecycleArea) return false;
+    const Vector3 s = mRecycleArea->transform()->position();
+    return std::fabs(p.x - s.x) <= kTileSize * 0.5f && std::fabs(p.z - s.z) <= mGridSize * kTileSize * 0.5f;
+}
+
+bool BattleController::PlaceSoldier(int index, const brisko::KnightArmyDefine& row) {
+    AllyController* cell = GetAllyCell(index);
+    if (!cell) {
+        engine::Log::Error("BattleController PlaceSoldier no cell at index {}", index);
+        return false;
+    }
+    return cell->SetAllyInfo(row);
+}
+
+AllyController* BattleController::GetAllyCell(int index) const {
+    if (index < 0 || index >= static_cast<int>(mAllyCells.size())) return nullptr;
+    return mAllyCells[index].get();
+}
+
+Vector3 BattleController::GetAllyCellPosition(int index) const {
+    AllyController* cell = GetAllyCell(index);
+    return cell ? cell->transform()->position() : Vector3::zero();
+}
+
+Vector3 BattleController::GetRecyclePos() const {
+    return mRecycleArea ? mRecycleArea->transform()->position() : Vector3::zero();
+}
+
+Vector3 BattleController::GetFirstKnightPos() const { return GetAllyCellPosition(0); }
+
+Vector3 BattleController::GetEndKnightPos() const { return GetAllyCellPosition(CellCount() - 1); }
+
+void BattleController::RefreshKnightCell() {
+    for (auto& cell : mAllyCells)
+        if (cell) cell->ClearSoldier();
+    LoadKnightFormation();
+}
+
+void BattleController::RecoverAllCell() {
+    const auto& player = brisko::SaveManager::Instance().playerConfig;
+    for (size_t i = 0; i < mKnightGridBgs.size(); ++i) {
+        FormationBgController* bg = mKnightGridBgs[i].get();
+        if (!bg || bg->IsCanUnlock || bg->IsShowUnlockLevel) continue;
+        if (player.IsLock(static_cast<int32_t>(i))) bg->SetMatLock();
+        else bg->SetMatNormal();
+    }
+}
+
+void BattleController::DestroyCellBg() {
+    for (auto& bg : mKnightGridBgs)
+        if (bg) engine::Object::Destroy(bg->gameObject());
+    mKnightGridBgs.clear();
+}
+
+}  // namespace zorby
