@@ -7,10 +7,12 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/data/DataManager.h"
@@ -163,6 +165,22 @@ bool BattleController::PosInRecycleGrid(Vector3 p) const {
     if (!mRecycleArea) return false;
     const Vector3 s = mRecycleArea->transform()->position();
     return std::fabs(p.x - s.x) <= kTileSize * 0.5f && std::fabs(p.z - s.z) <= mGridSize * kTileSize * 0.5f;
+}
+
+int BattleController::GridIndexAt(Vector3 p) const {
+    if (!PosInGrid(p)) return -1;
+    const int index = PositionToGridIndex(p);
+    return index >= 0 && index < CellCount() ? index : -1;
+}
+
+bool BattleController::ScreenToGround(Vector3 screen, Vector3& hit) const {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return false;
+    engine::RaycastHit h;
+    const int mask = engine::LayerMask::GetMask({GlobalConstant::LayerName_Ground});
+    if (!engine::Physics::Raycast(cam->ScreenPointToRay(screen), h, kPointerRayLength, mask)) return false;
+    hit = h.point;
+    return true;
 }
 
 bool BattleController::PlaceSoldier(int index, const brisko::KnightArmyDefine& row) {

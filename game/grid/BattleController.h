@@ -36,6 +36,7 @@ public:
     static constexpr float mGridBgSep = 0.5f;            // background spacing value
     static constexpr float kTileSize = 3.75f;            // side of a tile, also the strip width
     static constexpr float kTileMinY = 0.4f;             // tiles never sink below this height
+    static constexpr float kPointerRayLength = 1000.0f;  // reach of a ray through the pointer
     static constexpr const char* kFormationBgPath = "Prefabs/Model/FormationBg";
     static constexpr const char* kRecycleBgPath = "Prefabs/Model/RecycleBg";
 
@@ -70,6 +71,11 @@ public:
     bool PosInGrid(engine::Vector3 p) const;
     // Whether the point lies on the recycle strip (inclusive); false without a strip.
     bool PosInRecycleGrid(engine::Vector3 p) const;
+    // The cell under a world point: -1 outside the grid rectangle or off the index range.
+    int GridIndexAt(engine::Vector3 p) const;
+    // Ground point under a screen position, seen from the main camera (at most 1000 units,
+    // Ground layer only); false without a camera or a hit.
+    bool ScreenToGround(engine::Vector3 screen, engine::Vector3& hit) const;
     // Fills cell `index` with `row`.
     bool PlaceSoldier(int index, const brisko::KnightArmyDefine& row);
     // The cell component at `index`, or none off the grid.

@@ -9,6 +9,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/testing/Harness.h"
@@ -148,6 +149,38 @@ TEST_F(GridTest, IndexRowColumnAndPositionFormulas) {
         {{kStartX + 8, 1000, 0}, true},  // height does not matter
     };
     for (const auto& [p, inside] : bounds) EXPECT_EQ(b->PosInGrid(p), inside) << p.x << "," << p.z;
+}
+
+TEST_F(GridTest, PointerLookupsHitTheGroundOnlyAndRejectPointsOffTheGrid) {
+    BattleController* b = BuildOnFullGround();
+    Vector3 hit;
+    EXPECT_FALSE(b->ScreenToGround({100, 100, 0}, hit)) << "no camera yet";
+
+    auto* camGo = engine::GameObject::Create("Main Camera");
+    camGo->set_tag("MainCamera");
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    camGo->transform()->set_rotation(engine::Quaternion::Euler(90, 0, 0));  // straight down
+    const Vector3 centre(cam->pixelWidth() * 0.5f, cam->pixelHeight() * 0.5f, 0);
+
+    // A crate off the Ground layer over the cell does not hide the ground.
+    auto* crate = engine::GameObject::Create("Crate");
+    crate->transform()->set_position({kStartX + 4, 3, 0});
+    crate->AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
+
+    const std::pair<Vector3, int> pointers[] = {
+        {{kStartX + 4, 30, 0}, 7},
+        {{kStartX + 17, 30, -7}, 24},
+        {{kStartX + 20, 30, 0}, -1},  // over the recycle strip
+        {{kStartX - 2.5f, 30, 0}, -1},
+    };
+    for (const auto& [camPos, index] : pointers) {
+        SCOPED_TRACE(index);
+        camGo->transform()->set_position(camPos);
+        ASSERT_TRUE(b->ScreenToGround(centre, hit));
+        ExpectNear(hit, {camPos.x, kGroundTop, camPos.z});
+        EXPECT_EQ(b->GridIndexAt(hit), index);
+    }
+    EXPECT_TRUE(b->PosInRecycleGrid({kStartX + 20, kGroundTop, 0}));
 }
 
 TEST_F(GridTest, BuildsCellsFromTheRecord) {
