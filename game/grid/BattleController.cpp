@@ -32,6 +32,9 @@ void BattleController::DeclareFields(engine::FieldTable& t) {
 
 void BattleController::Awake() {
     mGridSize = GlobalConstant::PlayerMaxGird;
+    // Permanent, or the purge after this scene's own load would drop the subscriptions.
+    EventBus::MarkPermanent(MsgType::REFRESH_All_KNIGHT_CELL);
+    EventBus::MarkPermanent(MsgType::RefreshArmyCellBg);
     EventBus::Subscribe(MsgType::REFRESH_All_KNIGHT_CELL, this, &BattleController::RefreshKnightCell);
     EventBus::Subscribe(MsgType::RefreshArmyCellBg, this, &BattleController::RecoverAllCell);
     mSubscribed = true;

@@ -379,3 +379,19 @@ TEST_F(GridTest, AnUnknownSoldierInTheRecordLeavesTheCellEmpty) {
 }
 
 }  // namespace
+
+TEST(GridScene, TheGridKeepsListeningAfterItsSceneHasLoaded) {
+    engine::testing::TestEngine t;
+    zorby::RegisterGameComponents();
+    brisko::SaveManager::Instance().Init();
+    t.WriteContent("Scenes/Level.json", R"({"roots": [
+        {"name": "Spawn"}, {"name": "Bg"},
+        {"name": "Battle", "components": [{"type": "BattleController", "knightSpawn": "Spawn", "knightCellBgTran": "Bg"}]}]})");
+    t.LoadScene("Level");
+    t.Step();
+    EXPECT_TRUE(brisko::EventBus::HasListeners(zorby::MsgType::REFRESH_All_KNIGHT_CELL));
+    t.WriteContent("Scenes/Empty.json", R"({"roots": []})");
+    t.LoadScene("Empty");  // its destruction unsubscribes cleanly
+    EXPECT_FALSE(brisko::EventBus::HasListeners(zorby::MsgType::REFRESH_All_KNIGHT_CELL));
+    EXPECT_FALSE(t.log().Contains("threw"));
+}
