@@ -101,17 +101,24 @@ void main() {
 }
 )";
 
+// Whether a shader or program reached `status`; logs its info log when not.
+template <class GetIv, class GetLog>
+bool Succeeded(unsigned object, GLenum status, GetIv getiv, GetLog getLog, const char* what) {
+    int ok = 0;
+    getiv(object, status, &ok);
+    if (ok) return true;
+    char log[2048];
+    getLog(object, sizeof log, nullptr, log);
+    engine::Log::Error("{}: {}", what, log);
+    return false;
+}
+
 unsigned Compile(unsigned kind, const char* body) {
     unsigned s = glCreateShader(kind);
     const char* parts[] = {kHeader, body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    int ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        engine::Log::Error("shader does not compile: {}", log);
+    if (!Succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "shader does not compile")) {
         glDeleteShader(s);
         return 0;
     }
@@ -127,12 +134,7 @@ unsigned Link(const char* vs, const char* fs) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        engine::Log::Error("shader program does not link: {}", log);
+    if (!Succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, "shader program does not link")) {
         glDeleteProgram(p);
         return 0;
     }

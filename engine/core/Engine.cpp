@@ -137,6 +137,9 @@ static bool SortKey(const Behaviour* a, const Behaviour* b, uint64_t sa, uint64_
 }
 
 void Engine::Compact() {
+    // Most frames nothing was enabled, disabled or destroyed: keep the sorted list as it is.
+    if (!mListDirty) return;
+    mListDirty = false;
     auto dead = [](Behaviour* b) { return b->mDead || !b->mInList; };
     std::vector<Behaviour*> merged;
     merged.reserve(mBehaviours.size() + mAdded.size());
@@ -265,6 +268,7 @@ void Engine::EnableBehaviour(Behaviour* b) {
         b->mInList = true;
         mAdded.push_back(b);
     }
+    mListDirty = true;
     if (!b->mStarted) mPendingStart.push_back(b);
     SafeCall(b, "OnEnable", [b] { b->OnEnable(); });
 }
@@ -273,6 +277,7 @@ void Engine::DisableBehaviour(Behaviour* b) {
     if (!b->mEnabledState) return;
     b->mEnabledState = false;
     b->mInList = false;
+    mListDirty = true;
     SafeCall(b, "OnDisable", [b] { b->OnDisable(); });
 }
 
@@ -335,6 +340,7 @@ void Engine::TearDown(GameObject* go) {
     for (Behaviour* b : behaviours)
         if (b->mAwoken) SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
     for (Behaviour* b : behaviours) b->mDead = true;
+    mListDirty = true;
 
     // Detach the root, then hand the whole tree to the graveyard.
     Transform* t = go->transform();
@@ -357,6 +363,7 @@ void Engine::TearDownComponent(Component* c) {
         DisableBehaviour(b);
         if (b->mAwoken) SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
         b->mDead = true;
+        mListDirty = true;
     }
     auto& comps = g->mComponents;
     for (auto it = comps.begin(); it != comps.end(); ++it)

@@ -157,6 +157,7 @@ private:
     std::vector<std::unique_ptr<Component>> mComponentGraveyard;
     int mBatchDepth = 0;
     bool mInPass = false;
+    bool mListDirty = false;  // behaviours were enabled, disabled or destroyed since the last Compact
     bool mQuit = false;
     uint64_t mSequence = 0;
 };

@@ -23,6 +23,17 @@ const engine::GameObject* LoadTemplate(const std::string& path) {
     return prefab ? prefab->root() : nullptr;
 }
 
+// The effect template at `path`, or none with the effect helpers' log line.
+const engine::GameObject* LoadEffectTemplate(const std::string& path) {
+    if (path.empty()) {
+        engine::Log::Error("utils PlayEffectWithName effectName is empty string:" + path);
+        return nullptr;
+    }
+    const engine::GameObject* prefab = LoadTemplate(path);
+    if (!prefab) engine::Log::Error("utils PlayEffectWithName prefab is null prefab string:" + path);
+    return prefab;
+}
+
 // Local zero, unit scale, no rotation: how every attached copy starts.
 void ResetLocal(engine::Transform* t) {
     t->set_localPosition(engine::Vector3::zero());
@@ -124,29 +135,11 @@ engine::GameObject* Utils::PlayEffectNoDestroy(const engine::GameObject* prefab,
 
 void Utils::PlayEffectWithName(const std::string& path, engine::Vector3 pos, engine::Quaternion rotation,
                                float durtion) {
-    if (path.empty()) {
-        engine::Log::Error("utils PlayEffectWithName effectName is empty string:" + path);
-        return;
-    }
-    const engine::GameObject* prefab = LoadTemplate(path);
-    if (!prefab) {
-        engine::Log::Error("utils PlayEffectWithName prefab is null prefab string:" + path);
-        return;
-    }
-    PlayEffect(prefab, pos, rotation, durtion);
+    if (const engine::GameObject* prefab = LoadEffectTemplate(path)) PlayEffect(prefab, pos, rotation, durtion);
 }
 
 void Utils::PlayEffectWithName(const std::string& path, engine::Transform* attach, float durtion) {
-    if (path.empty()) {
-        engine::Log::Error("utils PlayEffectWithName effectName is empty string:" + path);
-        return;
-    }
-    const engine::GameObject* prefab = LoadTemplate(path);
-    if (!prefab) {
-        engine::Log::Error("utils PlayEffectWithName prefab is null prefab string:" + path);
-        return;
-    }
-    PlayEffect(prefab, attach, durtion);
+    if (const engine::GameObject* prefab = LoadEffectTemplate(path)) PlayEffect(prefab, attach, durtion);
 }
 
 void Utils::PlayBack(engine::Animation* animation) {
