@@ -13,6 +13,7 @@
 #include "game/grid/AllyController.h"
 #include "game/grid/BattleController.h"
 #include "game/grid/CameraController.h"
+#include "game/grid/DragDropController.h"
 #include "game/grid/FormationBgController.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/EventListener.h"
@@ -44,6 +45,7 @@ void RegisterGameComponents() {
     r.Register<brisko::HttpClient>();
     r.Register<CameraController>();
     r.Register<BattleController>();
+    r.Register<DragDropController>();
     r.Register<AllyController>();
     r.Register<FormationBgController>();
     r.Register<FlyIconAnim>();

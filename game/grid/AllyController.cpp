@@ -6,15 +6,26 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "fmt/format.h"
+#include "game/core/EventBus.h"
+#include "game/core/MsgType.h"
 #include "game/core/Utils.h"
+#include "game/data/DataManager.h"
 #include "game/data/TableRecords.h"
 #include "game/grid/BattleController.h"
+#include "game/save/SaveManager.h"
+#include "game/services/GMS.h"
+#include "game/services/GMSExt.h"
 
 namespace zorby {
 
+using brisko::EventBus;
 using engine::Vector3;
 
 namespace {
+
+brisko::PlayerConfig& Player() { return brisko::SaveManager::Instance().playerConfig; }
+
+const brisko::KnightArmyDefine* Row(int64_t id) { return brisko::DataManager::Instance().GetKnightArmyByID(id); }
 
 struct Slot {
     signed char x, z;
@@ -126,6 +137,131 @@ void AllyController::AllyDestroy() {
         if (go) engine::Object::Destroy(go.get());
     mTmpGoArray.clear();
     engine::Object::Destroy(gameObject());
+}
+
+// ---- drag side ----
+
+void AllyController::SelectedAlly() { transform()->set_position(mOriginalPos + Vector3(0.0f, mOffsetY, 0.0f)); }
+
+void AllyController::RecoverAlly() {
+    if (IsTempCell()) {
+        engine::Object::Destroy(gameObject());
+        return;
+    }
+    transform()->set_position(mOriginalPos);
+}
+
+void AllyController::HideDragAlly() {
+    transform()->set_position(mOriginalPos);
+    gameObject()->SetActive(false);
+}
+
+void AllyController::Moving(Vector3 pos) { transform()->set_position({pos.x, mOffsetY, pos.z}); }
+
+bool AllyController::CheckMerge(const AllyController* other) const {
+    return other && other->soldierID() == mSoldierID && mCanMerge;
+}
+
+bool AllyController::ExchangeAlly(AllyController* drag, bool withCamp) {
+    if (!drag) return true;
+    if (CheckMerge(drag)) {
+        const brisko::KnightArmyDefine* row = Row(mSoldierID);
+        const brisko::KnightArmyDefine* next = row && row->LevelUpId > 0 ? Row(row->LevelUpId) : nullptr;
+        if (next) {
+            MergeInto(drag, *next, withCamp);
+            return false;
+        }
+        // A next level that is not in the table: swapping two equal stacks loses nothing.
+        engine::Log::Error("allyController merge of {} has no next level row", mSoldierID);
+    }
+    SwapWith(drag, withCamp);
+    return true;
+}
+
+void AllyController::MergeInto(AllyController* drag, const brisko::KnightArmyDefine& next, bool withCamp) {
+    auto& player = Player();
+    const int dragIndex = drag->Grid3dIndex();
+    drag->Clear();
+    Clear();
+    if (dragIndex >= 0) player.ClearArmy(dragIndex);
+    player.ClearArmy(mGrid3dIndex);
+    SetAllyInfo(next);
+    player.AddArmy(mGrid3dIndex, next.ID, next.ArmyNum);
+    brisko::SaveManager::Instance().SavePlayerCfg();
+    if (withCamp) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
+
+    GMSExt::LogArmyMerge(GMS::Instance(), next.SoldierKind, next.QualityLv);
+    EventBus::Broadcast(MsgType::ShowCanMergeEffect, true);
+    if (player.IsMergedArmyID(next.ID)) {
+        if (mBattle && mBattle->CheckMergeGuide()) EventBus::Broadcast(MsgType::SHOW_GUIDE_PANEL);
+        else EventBus::Broadcast(MsgType::ShowBuyGuide);
+    } else {
+        EventBus::Broadcast(MsgType::MergeArmy, static_cast<int64_t>(next.ID));
+    }
+    auto& settings = brisko::SaveManager::Instance().globalConfig;
+    if (next.QualityLv == BattleController::kTopQualityLv && !settings.showMergeGuide) {
+        settings.showMergeGuide = true;
+        brisko::SaveManager::Instance().SaveGloableCfg();
+    }
+}
+
+void AllyController::SwapWith(AllyController* drag, bool withCamp) {
+    auto& player = Player();
+    const brisko::KnightArmyDefine* moved = Row(drag->soldierID());
+    const int64_t old = mSoldierID;
+    const bool dragIsGrid = !drag->IsTempCell();
+    const int dragIndex = drag->Grid3dIndex();
+    if (!moved) {
+        // Only a stack shown from a row can be dragged; keep everything where it is.
+        engine::Log::Error("allyController dragged stack {} has no row", drag->soldierID());
+        return;
+    }
+    drag->Clear();
+    if (old > 0) {
+        Clear();
+        if (dragIsGrid) {
+            if (const brisko::KnightArmyDefine* back = Row(old)) drag->SetAllyInfo(*back);
+        }
+    }
+    if (dragIsGrid) {
+        SetAllyInfo(*moved);
+        player.ExchangeArmy(dragIndex, mGrid3dIndex);
+        brisko::SaveManager::Instance().SavePlayerCfg();
+        return;
+    }
+    if (old > 0) {
+        if (withCamp) EventBus::Broadcast(MsgType::CAMP_REPLACE_SOLDIER, old);
+        SetAllyInfo(*moved);
+        player.AddArmy(mGrid3dIndex, moved->ID, moved->ArmyNum);
+        brisko::SaveManager::Instance().SavePlayerCfg();
+    } else if (withCamp) {
+        // The buy handler places the stack (with its puff); the camp lets go of its entry.
+        EventBus::Broadcast(MsgType::BUY_SOLDIER, static_cast<int64_t>(moved->ID), mGrid3dIndex);
+        EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
+    }
+}
+
+void AllyController::ExchangeAllyWithUI(int64_t soldierID) {
+    if (IsEmpty()) return;
+    const brisko::KnightArmyDefine* row = Row(soldierID);
+    if (!row) return;  // the lookup logs the unknown id; the stack stays
+    Clear();
+    SetAllyInfo(*row);
+    Player().AddArmy(mGrid3dIndex, row->ID, row->ArmyNum);
+    brisko::SaveManager::Instance().SavePlayerCfg();
+}
+
+void AllyController::RecycleAlly() {
+    auto& save = brisko::SaveManager::Instance();
+    // The emptied cell and the gold go to disk together.
+    if (IsTempCell()) EventBus::Broadcast(MsgType::CAMP_DELETE_SOLDIER);
+    else save.playerConfig.ClearArmy(mGrid3dIndex);
+    save.playerConfig.gold += mRecycleGold;
+    save.SavePlayerCfg();
+    EventBus::Broadcast(MsgType::REFRESH_GOLD);
+    const bool grid = !IsTempCell();
+    Clear();
+    if (grid) transform()->set_position(mOriginalPos);
 }
 
 }  // namespace zorby

@@ -65,11 +65,34 @@ public:
     // -1 for an empty cell, else the row's star level.
     int GetQualityLv() const { return IsEmpty() ? -1 : mQualityLv; }
 
+    // ---- drag side ----
+    // Lifts the cell above its rest position.
+    void SelectedAlly();
+    // A drag cell goes away; a grid cell returns to its rest position.
+    void RecoverAlly();
+    // Back to the rest position, hidden (the stack is shown in the camp panel meanwhile).
+    void HideDragAlly();
+    // Follows the pointer's ground point at the lifted height.
+    void Moving(engine::Vector3 pos);
+    // Drops `drag` on this cell: false when the two merged; true for a swap, a move, or a
+    // placement handed on to the camp and the buy handler. Writes and saves the record.
+    bool ExchangeAlly(AllyController* drag, bool withCamp);
+    // Replaces the stack of a non-empty cell by one of `soldierID` and saves it.
+    void ExchangeAllyWithUI(int64_t soldierID);
+    // The other stack is the same soldier and this one has a next level.
+    bool CheckMerge(const AllyController* other) const;
+    // Sells the stack for its recycle gold and saves.
+    void RecycleAlly();
+    bool IsTempCell() const { return mGrid3dIndex < 0; }
+
     // Local (x, z) of figure `i` in a stack of `count`; false for a count outside 1-9.
     static bool FormationSlot(int count, int i, float& x, float& z);
 
 private:
     void ResetStack();
+    // Merges `drag` into this cell as `next`; the shared tail of a merge drop.
+    void MergeInto(AllyController* drag, const brisko::KnightArmyDefine& next, bool withCamp);
+    void SwapWith(AllyController* drag, bool withCamp);
 
     int mGrid3dIndex = -1;
     int mGridIndex = -1;

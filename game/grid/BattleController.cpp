@@ -18,6 +18,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
 #include "game/grid/AllyController.h"
+#include "game/grid/DragDropController.h"
 #include "game/grid/FormationBgController.h"
 #include "game/save/SaveManager.h"
 
@@ -27,23 +28,47 @@ using brisko::EventBus;
 using engine::Vector3;
 
 void BattleController::DeclareFields(engine::FieldTable& t) {
-    t.Field("knightSpawn", &BattleController::knightSpawn).Field("knightCellBgTran", &BattleController::knightCellBgTran);
+    t.Field("knightSpawn", &BattleController::knightSpawn)
+        .Field("knightCellBgTran", &BattleController::knightCellBgTran)
+        .Field("enemyArmySpawn", &BattleController::enemyArmySpawn);
 }
+
+namespace {
+
+// Every event the controller listens to, with its handler; one list for both directions.
+template <class Fn>
+void ForEachSubscription(Fn&& fn) {
+    fn(MsgType::REFRESH_All_KNIGHT_CELL, &BattleController::RefreshKnightCell);
+    fn(MsgType::RefreshArmyCellBg, &BattleController::RecoverAllCell);
+    fn(MsgType::BUY_SOLDIER, &BattleController::BuySoldier);
+    fn(MsgType::SHOW_GUIDE_PANEL, &BattleController::CheckMergeSolider);
+    fn(MsgType::CAMP_PANEL_HEIGHT, &BattleController::RecordCampPanelHeight);
+    fn(MsgType::CAMP_PANEL_MOVE_DOWN, &BattleController::CloseCamp);
+    fn(MsgType::ShowCanMergeEffect, &BattleController::ShowMergeEffect);
+}
+
+}  // namespace
 
 void BattleController::Awake() {
     mGridSize = GlobalConstant::PlayerMaxGird;
     // Permanent, or the purge after this scene's own load would drop the subscriptions.
-    EventBus::MarkPermanent(MsgType::REFRESH_All_KNIGHT_CELL);
-    EventBus::MarkPermanent(MsgType::RefreshArmyCellBg);
-    EventBus::Subscribe(MsgType::REFRESH_All_KNIGHT_CELL, this, &BattleController::RefreshKnightCell);
-    EventBus::Subscribe(MsgType::RefreshArmyCellBg, this, &BattleController::RecoverAllCell);
+    ForEachSubscription([this](const std::string& name, auto method) {
+        EventBus::MarkPermanent(name);
+        EventBus::Subscribe(name, this, method);
+    });
     mSubscribed = true;
+    DragDropController::SetEvent([this](Vector3 p) { OnDragStart(p); }, [this](Vector3 p) { OnDraging(p); },
+                                 [this](Vector3 d) { OnDeltaDraging(d); }, [this](Vector3 p) { OnDragEnd(p); });
+    mLoadPromptMerge = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::PromptMerge_Knight);
+    mLoadLevelUp = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::LevelUp_Knight);
+    mLoadCreate = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::Create_Knight);
 }
 
 void BattleController::OnDestroy() {
     if (!mSubscribed) return;
-    EventBus::Unsubscribe(MsgType::REFRESH_All_KNIGHT_CELL, this, &BattleController::RefreshKnightCell);
-    EventBus::Unsubscribe(MsgType::RefreshArmyCellBg, this, &BattleController::RecoverAllCell);
+    ForEachSubscription([this](const std::string& name, auto method) { EventBus::Unsubscribe(name, this, method); });
+    DragDropController::ClearAll();
+    DestroyAllEffect();
     mSubscribed = false;
 }
 
@@ -216,7 +241,9 @@ Vector3 BattleController::GetEndKnightPos() const { return GetAllyCellPosition(C
 void BattleController::RefreshKnightCell() {
     for (auto& cell : mAllyCells)
         if (cell) cell->ClearSoldier();
+    DestroyAllEffect();
     LoadKnightFormation();
+    ShowMergeEffect(true);
 }
 
 void BattleController::RecoverAllCell() {

@@ -1,7 +1,10 @@
 #pragma once
-// The battle scene's controller, grid side: lays out the 5 × 5 formation cells and their
+// The battle scene's controller. Grid side: lays out the 5 × 5 formation cells and their
 // tiles on the ground, the recycle strip beyond the last row, fills the cells from the
-// player's record, and maps positions to cells and back.
+// player's record, and maps positions to cells and back. Drag side: picks stacks up, merges,
+// swaps, moves and sells them, places bought soldiers and keeps the merge hints current.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +16,7 @@ namespace engine {
 class FieldTable;
 class GameObject;
 class Prefab;
+class ResourceRequest;
 class Transform;
 }  // namespace engine
 
@@ -39,6 +43,7 @@ public:
     static constexpr float kPointerRayLength = 1000.0f;  // reach of a ray through the pointer
     static constexpr const char* kFormationBgPath = "Prefabs/Model/FormationBg";
     static constexpr const char* kRecycleBgPath = "Prefabs/Model/RecycleBg";
+    static constexpr int kTopQualityLv = 5;           // stacks the merge guide no longer points at
 
     engine::Ref<engine::Transform> knightSpawn;       // parent of the cells
     engine::Ref<engine::Transform> knightCellBgTran;  // parent of tiles and strip; x of row 0
@@ -48,10 +53,22 @@ public:
     std::vector<engine::Ref<FormationBgController>> mKnightGridBgs;    // by cell index; may be empty
     std::shared_ptr<engine::Prefab> mFormationBgPrefab;
     engine::Ref<engine::GameObject> mRecycleArea;     // the strip, or none
+    engine::Ref<engine::Transform> enemyArmySpawn;    // where the enemy formation stands
+
+    // ---- drag state ----
+    engine::Ref<AllyController> mDragAlly;  // the 3D stack being dragged: a grid or temporary cell
+    bool IsDragUIFromBegin = false;         // the drag started on a camp entry
+    bool closeMergeTouch = false;           // a fight is on: drags pan the camera, no editing
+    float mCampHeight = 0.0f;               // screen y of the open camp panel's top edge, else 0
+    float mDragSpeed = 0.05f;               // camera pan per pixel
+    std::map<int, engine::Ref<engine::GameObject>> mMergeEffects;  // merge hints by cell
+    std::shared_ptr<engine::Prefab> mPrefabEffect_PromptMerge, mPrefabEffect_LevelUp, mPrefabEffect_Create;
 
     void Awake() override;
     // Builds the grid: cells and tiles, the recycle strip, then the soldiers of the record.
     void Start() override;
+    // Picks up the effect templates once their background loads are done.
+    void Update() override;
     void OnDestroy() override;
 
     // Fixes the grid size and the start position from knightCellBgTran.
@@ -94,12 +111,56 @@ public:
     // Removes the tiles (the battle begins).
     void DestroyCellBg();
 
+    // ---- drag callbacks (screen positions; the delta callback gets the movement) ----
+    void OnDragStart(engine::Vector3 screen);
+    void OnDraging(engine::Vector3 screen);
+    void OnDeltaDraging(engine::Vector3 delta);
+    void OnDragEnd(engine::Vector3 screen);
+
+    // ---- event handlers ----
+    // Places a bought or arriving soldier into a cell the sender chose empty.
+    void BuySoldier(int64_t soldierID, int cellIndex);
+    // Points the merge guide at the first pair of equal stacks.
+    void CheckMergeSolider();
+    void RecordCampPanelHeight(float height) { mCampHeight = height; }
+    void CloseCamp() { mCampHeight = 0.0f; }
+    // Shows the merge hints over every stack that has a partner, or removes them all.
+    void ShowMergeEffect(bool show);
+
+    // Marks the partners of the picked-up stack and clears every other hint.
+    void ShowCanMergeCell(int64_t soldierID, int dragIndex);
+    void DestroyAllEffect();
+    // Any cell other than `index` holding `soldierID`, or none.
+    AllyController* FindSameAllyInCell(int64_t soldierID, int index) const;
+    // Whether two stacks below the top star level could merge.
+    bool CheckMergeGuide() const;
+
+    // A soldier id drawn by the stage's drop rates; 0 when the rates are unusable.
+    static int64_t TakeOutSoldierID();
+    // A soldier id of the stage's drop list chosen uniformly; 0 for an empty list.
+    static int64_t RandomSoldierID();
+
 private:
+    // Lifts the stack, shows the strip and its partners, and tells the screen.
+    void PickUp(AllyController* cell);
+    // Ends a drop: the stack goes back (or away), the camp and the hints hear of it.
+    void ReturnDragAlly();
+    void DropOnGrid(AllyController* drag, int index);
+    void DropOnRecycle(AllyController* drag);
+    void HideRecycleStrip();
+    // The tile position of a cell, or the cell's own position without a tile.
+    engine::Vector3 CellEffectPos(int index) const;
+    void MakeMergeHint(int index);
+    void RemoveMergeHint(int index);
+    bool OverCampPanel(engine::Vector3 screen) const { return mCampHeight > 0.0f && screen.y < mCampHeight; }
+    static bool PointerOverUI(engine::Vector3 screen);
+
     AllyController* CreatePlacedCell(int index);
     // Nearest hit straight down from (x, mSoldierY, z).
     bool GroundBelow(float x, float z, engine::Vector3& hit) const;
     int CellCount() const { return mGridSize * mGridSize; }
     bool mSubscribed = false;
+    std::shared_ptr<engine::ResourceRequest> mLoadPromptMerge, mLoadLevelUp, mLoadCreate;
 };
 
 }  // namespace zorby
