@@ -15,6 +15,7 @@
 #include "game/grid/CameraController.h"
 #include "game/grid/DragDropController.h"
 #include "game/grid/FormationBgController.h"
+#include "game/runner/DirectHandover.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/EventListener.h"
 #include "game/meta/FingerAnimation.h"
@@ -46,6 +47,7 @@ void RegisterGameComponents() {
     r.Register<CameraController>();
     r.Register<BattleController>();
     r.Register<DragDropController>();
+    r.Register<DirectHandover>();
     r.Register<AllyController>();
     r.Register<FormationBgController>();
     r.Register<FlyIconAnim>();

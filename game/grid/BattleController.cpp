@@ -1,6 +1,7 @@
 #include "game/grid/BattleController.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "engine/assets/Fields.h"
@@ -19,6 +20,8 @@
 #include "game/data/GlobalConstant.h"
 #include "game/grid/AllyController.h"
 #include "game/grid/DragDropController.h"
+#include "game/core/Utils.h"
+#include "game/data/TableData.h"
 #include "game/grid/FormationBgController.h"
 #include "game/save/SaveManager.h"
 
@@ -45,6 +48,9 @@ void ForEachSubscription(Fn&& fn) {
     fn(MsgType::CAMP_PANEL_HEIGHT, &BattleController::RecordCampPanelHeight);
     fn(MsgType::CAMP_PANEL_MOVE_DOWN, &BattleController::CloseCamp);
     fn(MsgType::ShowCanMergeEffect, &BattleController::ShowMergeEffect);
+    fn(MsgType::ShowCanUnlockGrid, &BattleController::OnShowCanUnlockGrid);
+    fn(MsgType::FindNextUnlockGrid, &BattleController::OnFindNextUnlockGrid);
+    fn(MsgType::PLAY_UNLOCK_GRID_FX, &BattleController::PlayUnlockGridFx);
 }
 
 }  // namespace
@@ -260,6 +266,46 @@ void BattleController::DestroyCellBg() {
     for (auto& bg : mKnightGridBgs)
         if (bg) engine::Object::Destroy(bg->gameObject());
     mKnightGridBgs.clear();
+}
+
+FormationBgController* BattleController::GetCellBg(int index) const {
+    if (index < 0 || index >= static_cast<int>(mKnightGridBgs.size())) return nullptr;
+    return mKnightGridBgs[index].get();
+}
+
+void BattleController::OnShowCanUnlockGrid(int index) {
+    FormationBgController* bg = GetCellBg(index);
+    AllyController* cell = GetAllyCell(index);
+    if (bg && cell && cell->IsEmpty()) bg->SetCanUnlock();
+}
+
+void BattleController::OnFindNextUnlockGrid() {
+    auto& player = brisko::SaveManager::Instance().playerConfig;
+    if (player.GetOpenArmyCellCount() > 0) return;
+    const auto* tables = brisko::DataManager::Instance().csvData.get();
+    if (!tables) return;
+    const int level = player.NextLevel();
+    for (const auto& stage : tables->BattleStage) {
+        if (stage.ID <= level || stage.StageType != kGridUnlockStageType || stage.UnlockItemValue.empty()) continue;
+        const std::string first = stage.UnlockItemValue.substr(0, stage.UnlockItemValue.find('|'));
+        int index = -1;
+        const auto [end, ec] = std::from_chars(first.data(), first.data() + first.size(), index);
+        if (ec != std::errc() || end != first.data() + first.size()) continue;
+        if (FormationBgController* bg = GetCellBg(index)) {
+            bg->SetLevelInfo(static_cast<int>(stage.ID));
+            return;
+        }
+    }
+}
+
+void BattleController::PlayUnlockGridFx(int index) {
+    if (FormationBgController* bg = GetCellBg(index)) {
+        bg->SetMatNormal();
+        brisko::Utils::PlayEffectWithName(GlobalConstant::PromptMerge_Knight, bg->transform(), 0.0f);
+    } else {
+        engine::Log::Error("exit erro data:CheckGirdUnLock");
+    }
+    OnFindNextUnlockGrid();
 }
 
 }  // namespace zorby

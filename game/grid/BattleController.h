@@ -44,6 +44,7 @@ public:
     static constexpr const char* kFormationBgPath = "Prefabs/Model/FormationBg";
     static constexpr const char* kRecycleBgPath = "Prefabs/Model/RecycleBg";
     static constexpr int kTopQualityLv = 5;           // stacks the merge guide no longer points at
+    static constexpr int kGridUnlockStageType = 3;    // stages that queue grid cells for unlocking
 
     engine::Ref<engine::Transform> knightSpawn;       // parent of the cells
     engine::Ref<engine::Transform> knightCellBgTran;  // parent of tiles and strip; x of row 0
@@ -110,6 +111,16 @@ public:
     void RecoverAllCell();
     // Removes the tiles (the battle begins).
     void DestroyCellBg();
+
+    // ---- grid unlocking ----
+    // Marks the next queued cell "+" when it is empty.
+    void OnShowCanUnlockGrid(int index);
+    // With nothing queued, shows the level of the next grid-unlock stage on its first cell.
+    void OnFindNextUnlockGrid();
+    // The freshly unlocked tile looks free and sparkles; then the next hint.
+    void PlayUnlockGridFx(int index);
+    // The tile of a cell, or none off the grid or without ground.
+    FormationBgController* GetCellBg(int index) const;
 
     // ---- drag callbacks (screen positions; the delta callback gets the movement) ----
     void OnDragStart(engine::Vector3 screen);

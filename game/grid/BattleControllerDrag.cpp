@@ -74,7 +74,7 @@ void BattleController::OnDragStart(Vector3 screen) {
     AllyController* cell = GetAllyCell(index);
     if (!cell) return;
     if (cell->IsEmpty()) {
-        const FormationBgController* bg = mKnightGridBgs.empty() ? nullptr : mKnightGridBgs[index].get();
+        const FormationBgController* bg = GetCellBg(index);
         if (bg && bg->IsCanUnlock) EventBus::Broadcast(MsgType::SHOW_UNLOCK_GRID_PANEL, false);
         mDragAlly = nullptr;
         return;
@@ -199,8 +199,7 @@ void BattleController::BuySoldier(int64_t soldierID, int cellIndex) {
     PlaySound(GlobalConstant::set_soldier);
     const brisko::KnightArmyDefine* row = brisko::DataManager::Instance().GetKnightArmyByID(soldierID);
     if (!row) return;  // the lookup logs the unknown id
-    const bool hasTile = cellIndex >= 0 && cellIndex < static_cast<int>(mKnightGridBgs.size()) && mKnightGridBgs[cellIndex];
-    if (mPrefabEffect_Create && hasTile)
+    if (mPrefabEffect_Create && GetCellBg(cellIndex))
         brisko::Utils::PlayEffect(mPrefabEffect_Create->root(), CellEffectPos(cellIndex), engine::Quaternion::identity(), 0.0f);
     if (!PlaceSoldier(cellIndex, *row)) return;
     Player().AddArmy(cellIndex, row->ID, row->ArmyNum);
@@ -235,9 +234,8 @@ int64_t BattleController::RandomSoldierID() {
 // ---- merge hints and guide ----
 
 Vector3 BattleController::CellEffectPos(int index) const {
-    if (index >= 0 && index < static_cast<int>(mKnightGridBgs.size()) && mKnightGridBgs[index])
-        return mKnightGridBgs[index]->transform()->position();
-    return GetAllyCellPosition(index);
+    const FormationBgController* bg = GetCellBg(index);
+    return bg ? bg->transform()->position() : GetAllyCellPosition(index);
 }
 
 void BattleController::MakeMergeHint(int index) {
@@ -297,7 +295,7 @@ void BattleController::ShowCanMergeCell(int64_t soldierID, int dragIndex) {
             continue;
         }
         if (player.IsLock(i)) {
-            if (i < static_cast<int>(mKnightGridBgs.size()) && mKnightGridBgs[i]) mKnightGridBgs[i]->SetMatLock();
+            if (FormationBgController* bg = GetCellBg(i)) bg->SetMatLock();
             continue;
         }
         if (i != dragIndex) MakeMergeHint(i);
