@@ -17,14 +17,19 @@
 #include "game/grid/FormationBgController.h"
 #include "game/runner/DirectHandover.h"
 #include "game/meta/AlertTipsController.h"
+#include "game/meta/BattleShowGoldController.h"
 #include "game/meta/EventListener.h"
 #include "game/meta/FingerAnimation.h"
 #include "game/meta/FlyIconAnim.h"
 #include "game/meta/GuideController.h"
 #include "game/meta/ImageFlashEffect.h"
+#include "game/meta/KnightStarInfoController.h"
+#include "game/meta/ObtainNewArmyController.h"
 #include "game/meta/TweenCanvasAlpha.h"
 #include "game/meta/TweenScale.h"
 #include "game/meta/UIPopupAnimation.h"
+#include "game/runner/StartUIController.h"
+#include "game/runner/UnlockCampUIController.h"
 #include "game/services/GMS.h"
 #include "game/services/HttpClient.h"
 
@@ -60,6 +65,11 @@ void RegisterGameComponents() {
     r.Register<UIEventListener>();
     r.Register<GuideController>();
     r.Register<FingerAnimation>();
+    r.Register<KnightStarInfoController>();
+    r.Register<ObtainNewArmyController>();
+    r.Register<BattleShowGoldController>();
+    r.Register<StartUIController>();
+    r.Register<UnlockCampUIController>();
 }
 
 }  // namespace zorby
