@@ -1,5 +1,6 @@
 #include "game/runner/DirectHandover.h"
 
+#include "engine/core/Time.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 
@@ -14,9 +15,15 @@ void DirectHandover::Awake() {
 }
 
 void DirectHandover::Update() {
+    if (mHintAt >= 0.0f && engine::Time::time() >= mHintAt) {
+        mHintAt = -1.0f;
+        EventBus::Broadcast(MsgType::ShowCanMergeEffect, true);
+    }
     if (!mPending) return;
     mPending = false;
+    EventBus::Broadcast(MsgType::ShowBuyBtn, 0);
     EventBus::Broadcast(MsgType::ShowFightBtn, 0, 0);
+    mHintAt = engine::Time::time() + kMergeHintDelay;
 }
 
 void DirectHandover::OnDestroy() {
