@@ -15,6 +15,7 @@
 #include "game/grid/CameraController.h"
 #include "game/grid/DragDropController.h"
 #include "game/grid/FormationBgController.h"
+#include "game/grid/MainBattleController.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/EventListener.h"
 #include "game/meta/FingerAnimation.h"
@@ -48,6 +49,7 @@ void RegisterGameComponents() {
     r.Register<DragDropController>();
     r.Register<AllyController>();
     r.Register<FormationBgController>();
+    r.Register<MainBattleController>();
     r.Register<FlyIconAnim>();
     r.Register<AlertTipsController>();
     r.Register<TweenCanvasAlpha>();
