@@ -1,6 +1,6 @@
 // The battle screen on the real Battle scene: price and its colour, the runner -> grid
 // handover, the free-soldier count-up, buying through the buy button, the shop button and the
-// fight button.
+// fight button, and the grid-unlock steps.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -372,6 +372,36 @@ TEST_F(MainBattleTest, FightButtonSwapsTheBarsAndStartsTheBattle) {
     EXPECT_TRUE(Shown(screen->pauseBtn.get()));
     EXPECT_TRUE(Shown(screen->tmpGoldGo.get()));
     EXPECT_FALSE(Shown(goldPanel));
+}
+
+TEST_F(MainBattleTest, AGridUnlockStageQueuesItsCellsAtTheHandover) {
+    auto& stage = brisko::DataManager::Instance().csvData->BattleStage[3];  // level 4
+    stage.StageType = 3;
+    stage.UnlockItemValue = "3|7|x|0";  // 0 is unlocked already, "x" is no index
+    player().UnlockArmyCells({0});
+    std::vector<bool> panels;
+    std::vector<int> plus;
+    MainBattleController* screen = Open(4);
+    ASSERT_TRUE(screen);
+    EventBus::Subscribe(MsgType::SHOW_UNLOCK_GRID_PANEL, this, "panel",
+                        std::function<void(bool)>([&](bool passive) { panels.push_back(passive); }));
+    EventBus::Subscribe(MsgType::ShowCanUnlockGrid, this, "plus",
+                        std::function<void(int)>([&](int index) { plus.push_back(index); }));
+    Handover();
+    EXPECT_EQ(player().openArmyCellList, (std::vector<int32_t>{3, 7}));
+    EXPECT_EQ(panels, std::vector<bool>{true});
+    EXPECT_EQ(plus, std::vector<int>{3});
+    EXPECT_TRUE(Shown(screen->unlockBtn.get()));
+    EXPECT_EQ(GameObject::Find("GuideCanvas(Clone)"), nullptr) << "the unlock panel comes first";
+
+    Click(screen->unlockBtn.get());
+    EXPECT_EQ(panels, (std::vector<bool>{true, false}));
+    player().GetOpenArmyCell();
+    player().GetOpenArmyCell();
+    EventBus::Broadcast(MsgType::RefreshUnlockGridInfo);
+    EXPECT_FALSE(Shown(screen->unlockBtn.get())) << "nothing left to unlock";
+    EventBus::Unsubscribe<bool>(MsgType::SHOW_UNLOCK_GRID_PANEL, this, "panel");
+    EventBus::Unsubscribe<int>(MsgType::ShowCanUnlockGrid, this, "plus");
 }
 
 }  // namespace
