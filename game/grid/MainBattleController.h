@@ -23,9 +23,15 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
+namespace brisko {
+struct GlobalConfig;
+struct PlayerConfig;
+}  // namespace brisko
+
 namespace zorby {
 
 class BattleController;
+class GMS;
 class FlyIconAnim;
 class GuideController;
 
@@ -131,6 +137,15 @@ public:
     static int TakeOutCostForLevel(int level);
 
 private:
+    static brisko::PlayerConfig& Player();
+    static brisko::GlobalConfig& Settings();
+    static void PlaySound(const std::string& path);
+    static GMS* Analytics();
+    // Shows or hides a widget's object; a widget the scene left unset is skipped.
+    static void SetShown(engine::Component* c, bool on);
+    static void SetShown(engine::GameObject* go, bool on);
+    static bool IsShown(engine::Component* c);
+    static void SetText(engine::Text* t, const std::string& s);
     // Where a new soldier goes: a random empty unlocked cell, the camp, or nowhere because
     // the camp is still locked or full.
     enum class Target { Cell, Camp, CampLocked, CampFull };

@@ -335,7 +335,9 @@ TEST_F(MainBattleTest, ShopButtonFromLevelSixWithItsRedDotForAStaleRefresh) {
         ASSERT_TRUE(screen);
         Handover();
         EXPECT_EQ(Shown(screen->shopBtn.get()), c.shop);
-        if (c.shop) EXPECT_EQ(Shown(screen->shopRed.get()), c.dot);
+        if (c.shop) {
+            EXPECT_EQ(Shown(screen->shopRed.get()), c.dot);
+        }
     }
 }
 
