@@ -15,7 +15,7 @@
 #include "game/grid/CameraController.h"
 #include "game/grid/DragDropController.h"
 #include "game/grid/FormationBgController.h"
-#include "game/runner/DirectHandover.h"
+#include "game/grid/MainBattleController.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/BattleShowGoldController.h"
 #include "game/meta/EventListener.h"
@@ -28,6 +28,7 @@
 #include "game/meta/TweenCanvasAlpha.h"
 #include "game/meta/TweenScale.h"
 #include "game/meta/UIPopupAnimation.h"
+#include "game/runner/DirectHandover.h"
 #include "game/runner/StartUIController.h"
 #include "game/runner/UnlockCampUIController.h"
 #include "game/services/GMS.h"
@@ -55,6 +56,7 @@ void RegisterGameComponents() {
     r.Register<DirectHandover>();
     r.Register<AllyController>();
     r.Register<FormationBgController>();
+    r.Register<MainBattleController>();
     r.Register<FlyIconAnim>();
     r.Register<AlertTipsController>();
     r.Register<TweenCanvasAlpha>();
