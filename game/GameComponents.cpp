@@ -16,6 +16,7 @@
 #include "game/grid/DragDropController.h"
 #include "game/grid/FormationBgController.h"
 #include "game/grid/MainBattleController.h"
+#include "game/grid/RecycleUIController.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/BattleShowGoldController.h"
 #include "game/meta/EventListener.h"
@@ -53,6 +54,7 @@ void RegisterGameComponents() {
     r.Register<CameraController>();
     r.Register<BattleController>();
     r.Register<DragDropController>();
+    r.Register<RecycleUIController>();
     r.Register<DirectHandover>();
     r.Register<AllyController>();
     r.Register<FormationBgController>();

@@ -13,6 +13,9 @@ TEST(GridScenario, BuyMergeSwapAndSellThroughTheScreenAndTheGrid) {
     s.Enter(ZORBY_BUILT_CONTENT);
     s.Handover();
     ASSERT_EQ(s.screen->curGoldText->text, "1000");
+    engine::Transform* sellLabel = s.screen->transform()->Find("RecycleInfo");
+    ASSERT_TRUE(sellLabel);
+    EXPECT_FALSE(sellLabel->gameObject()->activeSelf()) << "the strip's label stays hidden; the drag hint shows the gold";
 
     const int a = s.Buy(), b = s.Buy();
     ASSERT_NE(a, b);
