@@ -113,7 +113,9 @@ TEST_F(GMSClient, AnAcceptedEventIsSentInFieldOrderWithItsValuesEncoded) {
 
 TEST_F(GMSClient, ARefusedEventIsStoredAndResentFromTheStore) {
     server.reply = "busy";
+    // One after the other: two requests in flight together may be answered in either order.
     gms->LogEvent(1'700'000'000, 3, "x&y", [this](bool ok) { responds.push_back(ok); });
+    Await(1);
     gms->LogEvent(1'700'000'005, 4, "", nullptr);
     Await(2);
     server.Take();
