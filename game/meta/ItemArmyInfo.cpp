@@ -138,9 +138,11 @@ void ItemArmyInfo::ShowSkill() {
     const std::string iconName = skill ? skill->SkillIcon : std::string();
     if (skillIcon && iconName != mSkillIconName) {
         mSkillIconName = iconName;
-        if (iconName.empty()) skillIcon->sprite.reset();
-        else brisko::Utils::LoadSpriteFromAltas(GlobalConstant::ARMY_ICON_ATLA, iconName, skillIcon.get());
+        skillIcon->sprite.reset();
+        if (!iconName.empty()) brisko::Utils::LoadSpriteFromAltas(GlobalConstant::ARMY_ICON_ATLA, iconName, skillIcon.get());
     }
+    // Without a picture the plate shows only the text rather than a blank square.
+    if (skillIcon) skillIcon->set_enabled(skillIcon->sprite != nullptr);
     const bool learnt = army.SkillID > 0;
     if (learnt) SetText(skillDesc, skill ? skill->SkillDesc : std::string());
     else SetText(skillDesc, GlobalConstant::SKILL_UNLOCK_INFO);

@@ -316,14 +316,16 @@ TEST_F(Cards, TheDetailShowsStatsAndTheSkillLearntOrStillToCome) {
         bool grey;
         std::string skillIcon;  // "" for none
     };
-    for (const Case& c : std::vector<Case>{{11, GlobalConstant::SKILL_UNLOCK_INFO, true, "head_kind_infantry"},
+    for (const Case& c : std::vector<Case>{{2, GlobalConstant::SKILL_UNLOCK_INFO, true, ""},
+                                           {11, GlobalConstant::SKILL_UNLOCK_INFO, true, "head_kind_infantry"},
                                            {41, "Spins and knocks back.", false, "head_kind_infantry"},
-                                           {2, GlobalConstant::SKILL_UNLOCK_INFO, true, ""}}) {
+                                           {3, GlobalConstant::SKILL_UNLOCK_INFO, true, ""}}) {
         SCOPED_TRACE(c.id);
         info->OnInit(c.id, false);
         EXPECT_EQ(info->skillDesc->text, c.text);
         EXPECT_EQ(info->skillIcon->isGrey(), c.grey);
         EXPECT_EQ(info->skillIcon->sprite ? info->skillIcon->sprite->name : std::string(), c.skillIcon);
+        EXPECT_EQ(info->skillIcon->enabled(), !c.skillIcon.empty()) << "no blank square without a picture";
     }
     info->OnInit(41, false);
     EXPECT_THAT((std::vector<std::string>{info->hp->text, info->defense->text, info->attack->text,
