@@ -19,14 +19,18 @@
 #include "game/grid/RecycleUIController.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/BattleShowGoldController.h"
+#include "game/meta/CardItem.h"
 #include "game/meta/EventListener.h"
 #include "game/meta/FingerAnimation.h"
 #include "game/meta/FlyIconAnim.h"
 #include "game/meta/GuideController.h"
 #include "game/meta/ImageFlashEffect.h"
+#include "game/meta/ItemArmyInfo.h"
 #include "game/meta/KnightStarInfoController.h"
+#include "game/meta/MainMenuCardCtrl.h"
 #include "game/meta/ObtainNewArmyController.h"
 #include "game/meta/TweenCanvasAlpha.h"
+#include "game/meta/UnlockCardContrl.h"
 #include "game/meta/TweenScale.h"
 #include "game/meta/UIPopupAnimation.h"
 #include "game/runner/DirectHandover.h"
@@ -71,6 +75,10 @@ void RegisterGameComponents() {
     r.Register<FingerAnimation>();
     r.Register<KnightStarInfoController>();
     r.Register<ObtainNewArmyController>();
+    r.Register<MainMenuCardCtrl>();
+    r.Register<CardItem>();
+    r.Register<ItemArmyInfo>();
+    r.Register<UnlockCardContrl>();
     r.Register<BattleShowGoldController>();
     r.Register<StartUIController>();
     r.Register<UnlockCampUIController>();
