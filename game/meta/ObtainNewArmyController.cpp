@@ -145,23 +145,14 @@ void ObtainNewArmyController::OnBgClick() {
 
 void ObtainNewArmyController::FlyToCamp() {
     engine::Transform* icon = armyIcon->transform();
-    mSpin = engine::Tweens::LocalRotate(icon, engine::Vector3(0, 0, -360), kSpinTime, engine::RotateMode::Euler)
-                .SetEase(engine::Ease::Linear)
-                .SetLoops(-1, engine::LoopType::Restart);
-    mFlight = engine::Sequence::Create();
-    mFlight.Append(engine::Tweens::Scale(icon, 0.0f, kFlightTime))
-        .Join(engine::Tweens::Move(icon, endPos, kFlightTime))
-        .SetTarget(this)
-        .OnComplete([this] {
-            mSpin.Kill();
-            SoundManager::Instance().PlaySoundByName(GlobalConstant::newCardFly, false);
-            Hide();
-        });
+    mFlight.Start(icon, endPos, this, [this] {
+        SoundManager::Instance().PlaySoundByName(GlobalConstant::newCardFly, false);
+        Hide();
+    });
 }
 
 void ObtainNewArmyController::StopFlight() {
-    mSpin.Kill();
-    mFlight.Kill();
+    mFlight.Stop();
 }
 
 void ObtainNewArmyController::Hide() { gameObject()->SetActive(false); }

@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 #include "engine/tween/Tween.h"
+#include "game/meta/CardFlight.h"
 
 namespace engine {
 class Animation;
@@ -28,8 +29,8 @@ public:
     static constexpr const char* kTypeName = "ObtainNewArmyController";
     static constexpr const char* kPrefabPath = "Prefabs/UI/ObtainNewArmy";
     static constexpr const char* kPanelClip = "GetCardPanelAni";
-    static constexpr float kSpinTime = 0.4f;    // one full turn of the flying icon
-    static constexpr float kFlightTime = 0.8f;  // shrinking and moving into the camp
+    static constexpr float kSpinTime = CardFlight::kSpinTime;
+    static constexpr float kFlightTime = CardFlight::kFlightTime;
     static void DeclareFields(engine::FieldTable& t);
 
     engine::Ref<engine::Button> getBtn;
@@ -49,7 +50,7 @@ public:
     int64_t soldierID() const { return mSoldierID; }
     int cellIndex() const { return mCellIndex; }
     // The icon is on its way to the camp.
-    bool isFlying() const { return mFlight.IsActive(); }
+    bool isFlying() const { return mFlight.active(); }
     // The shine behind the card, while it is shown.
     engine::GameObject* effect() const { return mEffect.get(); }
 
@@ -76,8 +77,7 @@ private:
     std::shared_ptr<engine::Prefab> mEffectPrefab;
     std::shared_ptr<engine::ResourceRequest> mEffectLoad;
     engine::Sequence mEffectCall;
-    engine::Sequence mFlight;
-    engine::Tween mSpin;
+    CardFlight mFlight;
     bool mSubscribed = false;
 };
 

@@ -79,24 +79,14 @@ void UnlockCardContrl::OnGetClick() {
         return;
     }
     engine::Transform* icon = cardIcon->transform();
-    mSpin = engine::Tweens::LocalRotate(icon, engine::Vector3(0, 0, -360), kSpinTime, engine::RotateMode::Euler)
-                .SetEase(engine::Ease::Linear)
-                .SetLoops(-1, engine::LoopType::Restart);
-    mFlight = engine::Sequence::Create();
-    mFlight.Append(engine::Tweens::Scale(icon, 0.0f, kFlightTime))
-        .Join(engine::Tweens::Move(icon, endPos, kFlightTime))
-        .SetTarget(this)
-        .OnComplete([this] {
-            // An endless turn left running would keep a hidden card spinning for good.
-            mSpin.Kill();
-            SoundManager::Instance().PlaySoundByName(GlobalConstant::newCardFly, false);
-            gameObject()->SetActive(false);
-        });
+    mFlight.Start(icon, endPos, this, [this] {
+        SoundManager::Instance().PlaySoundByName(GlobalConstant::newCardFly, false);
+        gameObject()->SetActive(false);
+    });
 }
 
 void UnlockCardContrl::StopFlight() {
-    mSpin.Kill();
-    mFlight.Kill();
+    mFlight.Stop();
 }
 
 }  // namespace zorby

@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 #include "engine/tween/Tween.h"
+#include "game/meta/CardFlight.h"
 
 namespace engine {
 class Button;
@@ -21,8 +22,8 @@ class UnlockCardContrl : public engine::Behaviour {
 public:
     static constexpr const char* kTypeName = "UnlockCardContrl";
     static constexpr const char* kPrefabPath = "Prefabs/UI/UnlockCard";
-    static constexpr float kSpinTime = 0.4f;    // one full turn of the flying card
-    static constexpr float kFlightTime = 0.8f;  // shrinking and moving to endPos
+    static constexpr float kSpinTime = CardFlight::kSpinTime;
+    static constexpr float kFlightTime = CardFlight::kFlightTime;
     static void DeclareFields(engine::FieldTable& t);
 
     engine::Ref<engine::Button> btnGet;
@@ -36,7 +37,7 @@ public:
     void OnGetClick();
 
     int64_t soldierID() const { return mSoldierID; }
-    bool isFlying() const { return mFlight.IsActive(); }
+    bool isFlying() const { return mFlight.active(); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -47,8 +48,7 @@ private:
     engine::Vector3 endPos;
     int64_t mSoldierID = 0;
     engine::Vector2 mIconHome;  // the icon's place in the template, where every card starts
-    engine::Sequence mFlight;
-    engine::Tween mSpin;
+    CardFlight mFlight;
     bool mSubscribed = false;
 };
 

@@ -29,6 +29,7 @@
 #include "game/grid/AllyController.h"
 #include "game/grid/BattleController.h"
 #include "game/grid/MainBattleController.h"
+#include "game/meta/ItemArmyInfo.h"
 #include "game/meta/ObtainNewArmyController.h"
 #include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
@@ -103,6 +104,12 @@ public:
         }
         input.PointerUp(0);
         mStep(30);
+        // A first merge of a level shows the new soldier's card; the player closes it.
+        if (zorby::ItemArmyInfo* info = Find<zorby::ItemArmyInfo>(); info && info->btnClose) {
+            Tap(Centre(info->btnClose.get()));
+            mStep(5);
+            EXPECT_FALSE(Find<zorby::ItemArmyInfo>()) << "the soldier card closes";
+        }
         ExpectShownAndSaved();
     }
 

@@ -26,6 +26,7 @@ TEST(GridScenario, BuyMergeSwapAndSellThroughTheScreenAndTheGrid) {
     const int64_t star2 = brisko::DataManager::Instance().GetKnightArmyByID(star1)->LevelUpId;
     EXPECT_EQ(GridScenario::Cells()[b], star2) << "merged into the next level";
     EXPECT_EQ(GridScenario::Cells()[a], 0) << "the source cell is free";
+    EXPECT_TRUE(GridScenario::Player().IsMergedArmyID(star2)) << "the first merge of a level shows its card once";
 
     const int c = s.Buy();
     EXPECT_EQ(c, a) << "the only free unlocked cell";
