@@ -26,6 +26,7 @@
 #include "game/grid/DragDropController.h"
 #include "game/meta/FlyIconAnim.h"
 #include "game/meta/GuideController.h"
+#include "game/meta/ItemArmyInfo.h"
 #include "game/save/SaveManager.h"
 #include "game/services/GMS.h"
 
@@ -425,7 +426,8 @@ void MainBattleController::FirstMergeShowArmyInfo(int64_t soldierID) {
     if (player.IsMergedArmyID(soldierID)) return;
     player.MergeAdd(soldierID);
     brisko::SaveManager::Instance().SavePlayerCfg();
-    MakeScreen(GlobalConstant::MergeArmyInfo);
+    engine::GameObject* card = MakeScreen(GlobalConstant::MergeArmyInfo);
+    if (auto* info = card ? card->GetComponent<ItemArmyInfo>() : nullptr) info->OnInit(soldierID, true);
 }
 
 void MainBattleController::OnFlyGoldWithScreenCenter() {

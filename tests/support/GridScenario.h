@@ -106,6 +106,7 @@ public:
         mStep(30);
         // A first merge of a level shows the new soldier's card; the player closes it.
         if (zorby::ItemArmyInfo* info = Find<zorby::ItemArmyInfo>(); info && info->btnClose) {
+            EXPECT_EQ(info->playerArmy().ID, to >= 0 ? Cells()[to] : 0) << "the card shows the merged soldier";
             Tap(Centre(info->btnClose.get()));
             mStep(5);
             EXPECT_FALSE(Find<zorby::ItemArmyInfo>()) << "the soldier card closes";
