@@ -102,7 +102,9 @@ TEST_F(Popups, TheStarHintLightsTheSmallStarsUpToFiveAndOneBigStarAbove) {
         EXPECT_EQ(Shown(hint->star1_5), c.group);
         int lit = 0;
         for (auto& s : hint->stars) lit += s->activeSelf() ? 1 : 0;
-        if (c.group) EXPECT_EQ(lit, c.smallLit);
+        if (c.group) {
+            EXPECT_EQ(lit, c.smallLit);
+        }
         EXPECT_EQ(Shown(hint->star6), c.big == 6);
         EXPECT_EQ(Shown(hint->star7), c.big == 7);
         EXPECT_EQ(Shown(hint->star8), c.big == 8);

@@ -309,7 +309,9 @@ TEST_F(MetaTest, AShineCopiesItsMaterialWithTheImagesTextureAndItsLightParameter
         fx->Color = engine::Color(1, 0.9f, 0.5f, 1);
         rt->gameObject()->SetActive(true);
 
-        if (!c.log.empty()) EXPECT_TRUE(t.log().Contains(c.log)) << c.log;
+        if (!c.log.empty()) {
+            EXPECT_TRUE(t.log().Contains(c.log)) << c.log;
+        }
         const auto& copy = fx->dynaMaterial();
         if (!c.withMaterial || c.onText) {
             EXPECT_EQ(copy, nullptr);
