@@ -12,6 +12,7 @@
 #include "tools/icongen/Canvas.h"
 #include "tools/icongen/IconGen.h"
 #include "tools/icongen/KindStyle.h"
+#include "tools/icongen/SkillStyle.h"
 
 // Decoding only, and static so that it cannot clash with the copy the UI module compiles.
 #define STB_IMAGE_STATIC
@@ -38,10 +39,26 @@ constexpr char kSoldierTable[] =
     "3,Dwarf,dwarf_03,3\r\n"
     "4,Nobody,,1\r\n";
 
+// Skills with keywords, two without (the generic picture), one listed twice and one without
+// an icon.
+constexpr char kSkillTable[] =
+    "ID,SkillName,SkillIcon,SkillDesc\n"
+    "1,Rain,skill_arrow_rain,\"Arrows, many\"\n"
+    "2,Nova,skill_frost_nova,Cold\n"
+    "3,Blaze,skill_whirlwind_fire,Hot\n"
+    "4,Mystery,skill_mystery,?\n"
+    "5,Coin,skill_lucky_coin,?\n"
+    "6,Rain again,skill_arrow_rain,\n"
+    "7,Passive,,\n";
+const std::vector<std::string> kSkillIcons = {"skill_arrow_rain", "skill_frost_nova",
+                                              "skill_whirlwind_fire", "skill_mystery",
+                                              "skill_lucky_coin"};
+
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     uint8_t Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 };
 
 Image Decode(const std::string& png) {
@@ -67,8 +84,10 @@ protected:
     static void SetUpTestSuite() {
         dir = new TempDir;
         const auto table = dir->path() / "KnightArmyDefine.csv";
+        const auto skills = dir->path() / "ArmySkillDefine.csv";
         WriteFile(table, kSoldierTable);
-        status = RunIconGen({kIconList, table}, dir->path() / "content");
+        WriteFile(skills, kSkillTable);
+        status = RunIconGen({kIconList, table, skills}, dir->path() / "content");
         const auto resources = dir->path() / "content" / "Resources";
         index = nlohmann::json::parse(ReadBytes(resources / "ArmyIconAtlas.json"), nullptr, false);
         image = Decode(ReadBytes(resources / "ArmyIconAtlas.png"));
@@ -85,6 +104,16 @@ protected:
             if (s["name"] == name) return s;
         static const nlohmann::json none;
         return none;
+    }
+
+    // The RGBA bytes of a sprite's rect.
+    static std::vector<uint8_t> Picture(const nlohmann::json& sprite) {
+        std::vector<uint8_t> picture;
+        for (int y = 0; y < 128; ++y) {
+            const uint8_t* row = image.At(sprite["x"], sprite["y"].get<int>() + y);
+            picture.insert(picture.end(), row, row + 128 * 4);
+        }
+        return picture;
     }
 
     static inline TempDir* dir = nullptr;
@@ -128,6 +157,7 @@ TEST_F(Atlas, HoldsEverySpriteTheGameAsksFor) {
         const std::string kind = icon.substr(0, icon.find('_'));
         wanted.insert(wanted.end(), {icon, "head_" + kind, "head_kind_" + kind, "tip_" + kind});
     }
+    wanted.insert(wanted.end(), kSkillIcons.begin(), kSkillIcons.end());
     for (const std::string& name : wanted) EXPECT_TRUE(names.count(name)) << name;
     EXPECT_EQ(names.size(), index["sprites"].size()) << "each name once";
 }
@@ -138,7 +168,6 @@ TEST_F(Atlas, SpritesArePaddedDistinctPictures) {
         SCOPED_TRACE(s["name"].get<std::string>());
         const int x0 = s["x"], y0 = s["y"];
         int opaque = 0, border = 0;
-        std::vector<uint8_t> picture;
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x) {
                 const uint8_t a = image.Alpha(x0 + x, y0 + y);
@@ -146,15 +175,33 @@ TEST_F(Atlas, SpritesArePaddedDistinctPictures) {
                                   x >= 128 - kSpritePadding || y >= 128 - kSpritePadding;
                 border += edge && a != 0;
                 opaque += a > 200;
-                const uint8_t* p =
-                    &image.rgba[(static_cast<size_t>(y0 + y) * image.width + x0 + x) * 4];
-                picture.insert(picture.end(), p, p + 4);
             }
         EXPECT_EQ(border, 0) << "the padding is transparent";
         EXPECT_GT(opaque, 128 * 128 / 4) << "a picture, not a blank";
+        // Skills without a keyword share the generic picture on purpose (see below).
+        if (s["name"] == "skill_lucky_coin") continue;
+        std::vector<uint8_t> picture = Picture(s);
         for (const auto& other : pictures) EXPECT_NE(picture, other) << "two sprites look the same";
         pictures.push_back(std::move(picture));
     }
+}
+
+TEST_F(Atlas, SkillBadgesFollowTheirKeywords) {
+    for (const char* name : {"skill_mystery", "skill_lucky_coin", "skill_frost_nova",
+                             "skill_whirlwind_fire"})
+        ASSERT_FALSE(Sprite(name).is_null()) << name;
+    EXPECT_EQ(Picture(Sprite("skill_mystery")), Picture(Sprite("skill_lucky_coin")))
+        << "names without a keyword get the one generic picture";
+    EXPECT_NE(Picture(Sprite("skill_mystery")), Picture(Sprite("skill_frost_nova")));
+    // The badge rim, clear of the symbol: blue for frost, orange for fire.
+    const auto rim = [](const nlohmann::json& s) {
+        return image.At(s["x"].get<int>() + 64, s["y"].get<int>() + 10);
+    };
+    const uint8_t* frost = rim(Sprite("skill_frost_nova"));
+    const uint8_t* fire = rim(Sprite("skill_whirlwind_fire"));
+    EXPECT_GT(frost[2], frost[0] + 60);
+    EXPECT_GT(fire[0], fire[2] + 60);
+    EXPECT_GT(fire[0], 200);
 }
 
 TEST_F(Atlas, RectsCountFromTheTopLeft) {
@@ -169,9 +216,11 @@ TEST_F(Atlas, RectsCountFromTheTopLeft) {
 }
 
 TEST(IconGen, SameBytesEveryRun) {
-    TempDir first, second;
-    ASSERT_EQ(RunIconGen({kIconList, {}}, first.path()), 0);
-    ASSERT_EQ(RunIconGen({kIconList, {}}, second.path()), 0);
+    TempDir first, second, tables;
+    const auto skills = tables.path() / "skills.csv";
+    ASSERT_TRUE(WriteFile(skills, kSkillTable));
+    ASSERT_EQ(RunIconGen({kIconList, {}, skills}, first.path()), 0);
+    ASSERT_EQ(RunIconGen({kIconList, {}, skills}, second.path()), 0);
     zorby_test::ExpectSameTrees(first.path(), second.path());
 }
 
@@ -180,7 +229,7 @@ TEST(IconGen, MissingInputsAreReportedAndTheRestIsDrawn) {
     const auto table = dir.path() / "table.csv";
     ASSERT_TRUE(WriteFile(table, "ID,Icon\n1,mage_04\n"));
     LogCapture log;
-    EXPECT_EQ(RunIconGen({dir.path() / "no-such-list.txt", table}, dir.path()), 1);
+    EXPECT_EQ(RunIconGen({dir.path() / "no-such-list.txt", table, {}}, dir.path()), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no-such-list.txt"));
     const auto index =
         nlohmann::json::parse(ReadBytes(dir.path() / "Resources" / "ArmyIconAtlas.json"));
@@ -188,8 +237,16 @@ TEST(IconGen, MissingInputsAreReportedAndTheRestIsDrawn) {
     for (const auto& s : index["sprites"]) names.insert(s["name"].get<std::string>());
     EXPECT_EQ(names, (std::set<std::string>{"tip_icon_gold", "tip_icon_box", "tip_icon_grid",
                                             "mage_04", "head_mage", "head_kind_mage", "tip_mage"}));
-    // A table path that does not exist yet is simply not read.
-    EXPECT_EQ(RunIconGen({kIconList, dir.path() / "later.csv"}, dir.path()), 0);
+    // A table that does not exist yet is warned about and left out; the atlas is still made.
+    for (const IconGenInputs& inputs :
+         {IconGenInputs{kIconList, dir.path() / "later.csv", {}},
+          IconGenInputs{kIconList, {}, dir.path() / "no-skills.csv"}}) {
+        LogCapture missing;
+        std::filesystem::remove(dir.path() / "Resources" / "ArmyIconAtlas.png");
+        EXPECT_EQ(RunIconGen(inputs, dir.path()), 0);
+        EXPECT_TRUE(missing.Contains(LogLevel::Warning, "no table at"));
+        EXPECT_TRUE(std::filesystem::exists(dir.path() / "Resources" / "ArmyIconAtlas.png"));
+    }
 }
 
 TEST(IconNames, CsvIconColumn) {
@@ -294,6 +351,37 @@ TEST(KindStyles, KnownKindsSynonymsAndGeneratedOnes) {
     }
     EXPECT_EQ(StyleForKind("dwarf").main, StyleForKind("dwarf").main);
     EXPECT_NE(StyleForKind("dwarf").main, StyleForKind("elf").main);
+}
+
+TEST(SkillStyles, KeywordsChooseSymbolAndColour) {
+    struct Case {
+        const char* name;
+        SkillSymbol symbol;
+        const char* colourOf;  // the skill whose colour it shares
+    };
+    for (const Case& c : {Case{"skill_arrow_rain", SkillSymbol::Arrows, "skill_volley"},
+                          Case{"skill_barrages", SkillSymbol::Arrows, "skill_arrow_storm"},
+                          Case{"skill_ICE_lance", SkillSymbol::Snowflake, "skill_frost"},
+                          Case{"skill_flame", SkillSymbol::Flame, "skill_fire"},
+                          Case{"skill_shield_wall", SkillSymbol::Shield, "skill_wall"},
+                          Case{"skill_war_cry", SkillSymbol::Waves, "skill_howl"},
+                          Case{"skill_thunder_charge", SkillSymbol::Lightning, "skill_charge"},
+                          Case{"skill_whirlwind_fire", SkillSymbol::Spiral, "skill_fire"},
+                          Case{"skill_bone_slash", SkillSymbol::Skull, "skill_dark_ritual"},
+                          Case{"skill_thrust", SkillSymbol::Blade, "skill_slash"},
+                          Case{"skill_boulder", SkillSymbol::Rock, "skill_smash"},
+                          Case{"skill_poison_cloud", SkillSymbol::Cloud, "skill_poison"},
+                          Case{"skill_frost_arrow", SkillSymbol::Snowflake, "skill_ice"},
+                          Case{"skill_arrow_frost", SkillSymbol::Arrows, "skill_ice"},
+                          Case{"skill_firewall", SkillSymbol::Star, "skill_mystery"},
+                          Case{"", SkillSymbol::Star, "skill_mystery"}}) {
+        SCOPED_TRACE(c.name);
+        const SkillStyle s = StyleForSkill(c.name);
+        EXPECT_EQ(s.symbol, c.symbol);
+        EXPECT_EQ(s.known, c.symbol != SkillSymbol::Star);
+        EXPECT_EQ(s.main, StyleForSkill(c.colourOf).main);
+    }
+    EXPECT_NE(StyleForSkill("skill_fire").main, StyleForSkill("skill_frost").main);
 }
 
 TEST(Canvas, ShapesAreAntiAliasedPlacedAndClipped) {

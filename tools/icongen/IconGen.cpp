@@ -10,6 +10,7 @@
 #include "tools/icongen/Canvas.h"
 #include "tools/icongen/IconArt.h"
 #include "tools/icongen/Png.h"
+#include "tools/icongen/SkillArt.h"
 
 namespace zorby::tools {
 
@@ -100,7 +101,27 @@ void DrawSprite(Canvas& canvas, const SpriteJob& job, const KindStyle& style) {
         case SpriteArt::Soldier:
             DrawSoldierIcon(canvas, style, job.level);
             break;
+        case SpriteArt::Skill:
+            break;  // drawn from its own style, see RunIconGen
     }
+}
+
+// Appends the `column` values of the CSV at `path`. A table that does not exist (yet) is
+// skipped with a warning; false only when it exists but cannot be read.
+bool ReadTableColumn(const std::filesystem::path& path, std::string_view column,
+                     std::vector<std::string>& values) {
+    if (path.empty()) return true;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        engine::Log::Warning("icongen: no table at {}; its '{}' sprites are left out",
+                             path.string(), column);
+        return true;
+    }
+    auto text = ReadFile(path);
+    if (!text) return false;
+    for (std::string& value : ReadCsvColumn(*text, column, path.filename().string()))
+        values.push_back(std::move(value));
+    return true;
 }
 
 std::string AtlasIndex(const AtlasLayout& layout) {
@@ -159,7 +180,8 @@ std::string KindOfIcon(std::string_view icon) {
     return std::string(icon.substr(0, icon.find('_')));
 }
 
-std::vector<SpriteJob> PlanSprites(const std::vector<std::string>& icons) {
+std::vector<SpriteJob> PlanSprites(const std::vector<std::string>& icons,
+                                   const std::vector<std::string>& skills) {
     std::map<std::string, SpriteJob> jobs;
     auto add = [&](SpriteJob job) {
         auto [it, added] = jobs.emplace(job.name, job);
@@ -187,6 +209,7 @@ std::vector<SpriteJob> PlanSprites(const std::vector<std::string>& icons) {
         const std::string kind = KindOfIcon(icon);
         add({icon, SpriteArt::Soldier, kind.empty() ? icon : kind, LevelOfIcon(icon)});
     }
+    for (const std::string& skill : skills) add({skill, SpriteArt::Skill, "", 1});
     std::vector<SpriteJob> sorted;
     for (auto& [name, job] : jobs) sorted.push_back(std::move(job));
     return sorted;
@@ -218,34 +241,35 @@ int RunIconGen(const IconGenInputs& inputs, const std::filesystem::path& content
     } else {
         status = 1;
     }
-    std::error_code ec;
-    if (!inputs.table.empty() && std::filesystem::exists(inputs.table, ec)) {
-        if (auto text = ReadFile(inputs.table)) {
-            for (std::string& icon : ReadCsvColumn(*text, "Icon", inputs.table.filename().string()))
-                icons.push_back(std::move(icon));
-        } else {
-            status = 1;
-        }
-    }
-    const std::vector<SpriteJob> jobs = PlanSprites(icons);
+    if (!ReadTableColumn(inputs.table, "Icon", icons)) status = 1;
+    std::vector<std::string> skills;
+    if (!ReadTableColumn(inputs.skills, "SkillIcon", skills)) status = 1;
+    const std::vector<SpriteJob> jobs = PlanSprites(icons, skills);
     const auto layout = LayoutAtlas(jobs);
     if (!layout) return 1;
 
     Canvas atlas(layout->width, layout->height);
     std::map<std::string, KindStyle> styles;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        auto style = styles.find(jobs[i].kind);
+    // Soldier pictures share a style per kind, looked up (and warned about) once per kind.
+    auto styleOf = [&](const std::string& kind) -> const KindStyle& {
+        auto style = styles.find(kind);
         if (style == styles.end()) {
-            style = styles.emplace(jobs[i].kind, StyleForKind(jobs[i].kind)).first;
-            if (!jobs[i].kind.empty() && !style->second.known)
+            style = styles.emplace(kind, StyleForKind(kind)).first;
+            if (!kind.empty() && !style->second.known)
                 engine::Log::Warning(
                     "icongen: no picture for the kind '{}'; it is drawn with the generic one",
-                    jobs[i].kind);
+                    kind);
         }
+        return style->second;
+    };
+    for (size_t i = 0; i < jobs.size(); ++i) {
         Canvas sprite(kSpriteSize, kSpriteSize);
         sprite.SetClip(kSpritePadding, kSpritePadding, kSpriteSize - kSpritePadding,
                        kSpriteSize - kSpritePadding);
-        DrawSprite(sprite, jobs[i], style->second);
+        if (jobs[i].art == SpriteArt::Skill)
+            DrawSkillBadge(sprite, StyleForSkill(jobs[i].name));
+        else
+            DrawSprite(sprite, jobs[i], styleOf(jobs[i].kind));
         atlas.Blit(sprite, layout->sprites[i].x, layout->sprites[i].y);
     }
     const std::string png = EncodePng(atlas.ToRgba8(), atlas.width(), atlas.height());

@@ -17,12 +17,12 @@ inline constexpr int kSpriteSize = 128;
 inline constexpr int kSpritePadding = 2;
 
 // What a sprite shows.
-enum class SpriteArt { GoldTip, BoxTip, GridTip, Head, KindBadge, KindTip, Soldier };
+enum class SpriteArt { GoldTip, BoxTip, GridTip, Head, KindBadge, KindTip, Soldier, Skill };
 
 struct SpriteJob {
     std::string name;  // sprite name in the atlas
     SpriteArt art = SpriteArt::Head;
-    std::string kind;  // the icon prefix whose style it uses
+    std::string kind;  // the icon prefix whose style it uses (empty for skills)
     int level = 1;     // soldier icons: the number after the last '_'
 };
 
@@ -49,8 +49,10 @@ std::vector<std::string> ReadCsvColumn(std::string_view csv, std::string_view co
 std::string KindOfIcon(std::string_view icon);
 
 // Every sprite the game asks for: the three tips; and for each icon the icon itself plus
-// head_<kind>, head_kind_<kind> and tip_<kind>. Sorted by name, each name once.
-std::vector<SpriteJob> PlanSprites(const std::vector<std::string>& icons);
+// head_<kind>, head_kind_<kind> and tip_<kind>; and a badge for each skill icon name.
+// Sorted by name, each name once (the first picture asked for is kept, with a warning).
+std::vector<SpriteJob> PlanSprites(const std::vector<std::string>& icons,
+                                   const std::vector<std::string>& skills = {});
 
 // Places the sprites in rows on the smallest power-of-two texture that holds them (wider
 // than tall when that is enough); nothing when they cannot fit in 8192 x 8192.
@@ -58,10 +60,13 @@ std::optional<AtlasLayout> LayoutAtlas(const std::vector<SpriteJob>& jobs);
 
 struct IconGenInputs {
     std::filesystem::path iconList;  // tools/icongen/icons.txt
-    std::filesystem::path table;     // the soldier table CSV; skipped when it does not exist
+    std::filesystem::path table;     // the soldier table CSV (Icon column)
+    std::filesystem::path skills;    // the skill table CSV (SkillIcon column)
 };
 
 // Reads the inputs and writes Resources/ArmyIconAtlas.png and .json under `contentDir`.
+// A table path that is given but does not exist is logged as a warning and skipped; an
+// empty path is not read.
 // 0 on success; 1 when an input was unreadable (the atlas is still drawn from the rest) or
 // nothing could be written.
 int RunIconGen(const IconGenInputs& inputs, const std::filesystem::path& contentDir);
