@@ -25,6 +25,7 @@
 #include "game/grid/BattleController.h"
 #include "game/grid/DragDropController.h"
 #include "game/meta/FlyIconAnim.h"
+#include "game/meta/BattleShowGoldController.h"
 #include "game/meta/GuideController.h"
 #include "game/meta/ItemArmyInfo.h"
 #include "game/save/SaveManager.h"
@@ -242,11 +243,8 @@ void MainBattleController::ShowKillEnemyGold(Vector3 worldPos, int gold) {
             engine::Log::Warning("MainBattleController: no kill-gold template at {}; no gold pop-ups", kShowGoldPath);
     }
     if (!mGoldPrefab || !mMainCanvas) return;
-    engine::GameObject* pop = engine::Instantiate(mGoldPrefab, mMainCanvas->transform());
-    if (!pop) return;
-    pop->transform()->set_localPosition(brisko::Utils::World2Canvas(mMainCanvas.get(), worldPos));
-    if (engine::Transform* num = pop->transform()->Find("GoldNum"))
-        SetText(num->gameObject()->GetComponent<engine::Text>(), std::to_string(gold));
+    BattleShowGoldController::Show(mGoldPrefab->root(), mMainCanvas->transform(),
+                                   brisko::Utils::World2Canvas(mMainCanvas.get(), worldPos), gold);
 }
 
 // ---- free soldiers ----

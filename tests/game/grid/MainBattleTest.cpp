@@ -22,6 +22,7 @@
 #include "game/core/Utils.h"
 #include "game/data/DataManager.h"
 #include "game/grid/MainBattleController.h"
+#include "game/meta/BattleShowGoldController.h"
 #include "game/runner/DirectHandover.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/save/SaveManager.h"
@@ -93,9 +94,6 @@ protected:
         save().Init();
         player().DefaultValue();
         settings().DefaultValue();
-        t.WriteContent("Resources/Prefabs/Runner/UI/StartCanvas.json", R"({"components": [{"type": "RectTransform"}]})");
-        t.WriteContent("Resources/Prefabs/Runner/UI/UnlockCampCanvas.json",
-                       R"({"components": [{"type": "RectTransform"}]})");
     }
     void TearDown() override {
         EventBus::Reset();
@@ -391,6 +389,23 @@ TEST_F(MainBattleTest, FightButtonSwapsTheBarsAndStartsTheBattle) {
     EXPECT_TRUE(Shown(screen->pauseBtn.get()));
     EXPECT_TRUE(Shown(screen->tmpGoldGo.get()));
     EXPECT_FALSE(Shown(goldPanel));
+}
+
+TEST_F(MainBattleTest, AKilledEnemysGoldPopsUpOnTheScreen) {
+    MainBattleController* screen = Open(2);
+    ASSERT_TRUE(screen);
+    auto pops = [&] {
+        std::vector<zorby::BattleShowGoldController*> out;
+        for (auto* p : screen->GetComponentsInChildren<zorby::BattleShowGoldController>()) out.push_back(p);
+        return out;
+    };
+    EventBus::Broadcast(MsgType::KILL_ENEMY_GOLD, Vector3(10, 0, 0), 0);
+    EXPECT_TRUE(pops().empty()) << "no pop-up for no gold";
+    EventBus::Broadcast(MsgType::KILL_ENEMY_GOLD, Vector3(10, 0, 0), 7);
+    ASSERT_EQ(pops().size(), 1u);
+    EXPECT_EQ(pops()[0]->goldNum->text, "7");
+    t.StepSeconds(1.5f);
+    EXPECT_TRUE(pops().empty()) << "it goes away after its show";
 }
 
 TEST_F(MainBattleTest, AGridUnlockStageQueuesItsCellsAtTheHandover) {
