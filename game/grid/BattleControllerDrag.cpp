@@ -142,15 +142,17 @@ void BattleController::OnDragEnd(Vector3 screen) {
     if (closeMergeTouch) return;
     AllyController* drag = mDragAlly.get();
     if (!drag) return;
+    // Every drop ends the drag display. A drop on a screen widget too: left up, the strip
+    // would keep the next stack from being lifted and the buy and fight buttons stay hidden.
+    EventBus::Broadcast(MsgType::HIDE_STAR_INFO);
+    HideRecycleStrip();
+    EventBus::Broadcast(MsgType::RECYCLE_HIDE);
+    RecoverAllCell();
     if (PointerOverUI(screen)) {
         drag->RecoverAlly();
         mDragAlly = nullptr;
         return;
     }
-    EventBus::Broadcast(MsgType::HIDE_STAR_INFO);
-    HideRecycleStrip();
-    EventBus::Broadcast(MsgType::RECYCLE_HIDE);
-    RecoverAllCell();
     Vector3 hit;
     const bool ground = ScreenToGround(screen, hit);
     if (ground && PosInGrid(hit)) {

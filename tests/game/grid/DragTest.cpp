@@ -365,6 +365,13 @@ TEST_F(DragTest, ADropOnAScreenWidgetPutsTheStackBackWithoutSaving) {
     EXPECT_EQ(ShownCells(), Expect({{0, 1}}));
     EXPECT_EQ(SavedCells(), Expect({{0, 1}}));
     EXPECT_NEAR(battle->GetAllyCell(0)->transform()->position().y, battle->GridIndexToPosition(0).y, 1e-4f);
+    // The drag display ends as with any drop, so the next stack lifts again.
+    EXPECT_FALSE(battle->mRecycleArea->activeSelf());
+    EXPECT_EQ(Count(MsgType::RECYCLE_HIDE), 1);
+    Press(CellScreen(0));
+    EXPECT_NEAR(battle->GetAllyCell(0)->transform()->position().y,
+                battle->GridIndexToPosition(0).y + AllyController::mOffsetY, 1e-4f);
+    Release();
 }
 
 TEST_F(DragTest, DuringAFightDragsPanTheCameraAndEditNothing) {
