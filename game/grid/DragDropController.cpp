@@ -25,7 +25,7 @@ void DragCallbacks::operator()(Vector3 p) const {
         if (e.fn) e.fn(p);
 }
 
-void DragDropController::SetEvent(Callback start, Callback dragging, Callback delta, Callback end) {
+void DragDropController::SetEvent(DragCallback start, DragCallback dragging, DragCallback delta, DragCallback end) {
     ClearAll();
     IsActivated = true;
     OnDragStart.Add(std::move(start));

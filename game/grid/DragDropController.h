@@ -34,8 +34,6 @@ class DragDropController : public engine::Behaviour {
 public:
     static constexpr const char* kTypeName = "DragDropController";
 
-    using Callback = DragCallback;
-
     // Shared by every pump: the battle flow switches input off and on through it.
     static inline bool IsActivated = true;
     static inline DragCallbacks OnDragStart, OnDragEnd, OnDragging, OnDeltaDragging;
@@ -44,7 +42,7 @@ public:
     bool mDragging = false;
 
     // Replaces all four callbacks and switches the pump on.
-    static void SetEvent(Callback start, Callback dragging, Callback delta, Callback end);
+    static void SetEvent(DragCallback start, DragCallback dragging, DragCallback delta, DragCallback end);
     // Forgets all four callbacks.
     static void ClearAll();
     void StartDragging() { mDragging = true; }

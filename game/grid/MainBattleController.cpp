@@ -187,14 +187,16 @@ void MainBattleController::OnDestroy() {
     mBottomTween.Kill();
 }
 
+bool MainBattleController::HasTemplate(const std::string& path) {
+    // The screens and pop-ups made from here are content of their own; a missing one is
+    // reported once per attempt and the screen goes on without it.
+    if (engine::Resources::System().Resolve(path, {".json"})) return true;
+    engine::Log::Warning("MainBattleController: no template at {}; skipped", path);
+    return false;
+}
+
 engine::GameObject* MainBattleController::MakeScreen(const std::string& path) {
-    // Several of these screens belong to parts of the game that may not be installed yet;
-    // a missing one is reported once per attempt and the screen goes on without it.
-    if (!engine::Resources::System().Resolve(path, {".json"})) {
-        engine::Log::Warning("MainBattleController: no template at {}; skipped", path);
-        return nullptr;
-    }
-    return brisko::Utils::CreateGameObjectWithName(path, transform());
+    return HasTemplate(path) ? brisko::Utils::CreateGameObjectWithName(path, transform()) : nullptr;
 }
 
 // ---- displays ----
@@ -237,10 +239,7 @@ void MainBattleController::ShowKillEnemyGold(Vector3 worldPos, int gold) {
     if (gold <= 0) return;
     if (!mGoldPrefab && !mGoldPrefabTried) {
         mGoldPrefabTried = true;
-        if (engine::Resources::System().Resolve(kShowGoldPath, {".json"}))
-            mGoldPrefab = engine::Resources::LoadPrefab(kShowGoldPath);
-        else
-            engine::Log::Warning("MainBattleController: no kill-gold template at {}; no gold pop-ups", kShowGoldPath);
+        if (HasTemplate(kShowGoldPath)) mGoldPrefab = engine::Resources::LoadPrefab(kShowGoldPath);
     }
     if (!mGoldPrefab || !mMainCanvas) return;
     BattleShowGoldController::Show(mGoldPrefab->root(), mMainCanvas->transform(),

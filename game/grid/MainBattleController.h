@@ -150,6 +150,8 @@ private:
     // the camp is still locked or full.
     enum class Target { Cell, Camp, CampLocked, CampFull };
     Target ChooseTarget(int& cell) const;
+    // Whether the template at `path` is in the content; warned when it is not.
+    static bool HasTemplate(const std::string& path);
     // The template at `path` made under this screen, or none (warned) when it is not there.
     engine::GameObject* MakeScreen(const std::string& path);
     GuideController* Guide(engine::Ref<GuideController>& slot);

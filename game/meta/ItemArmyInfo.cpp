@@ -14,6 +14,7 @@
 #include "game/core/Utils.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
+#include "game/meta/StarRow.h"
 
 namespace zorby {
 using brisko::DataManager;
@@ -157,14 +158,7 @@ void ItemArmyInfo::ShowLevelButtons() {
 }
 
 void ItemArmyInfo::ShowStars() {
-    const int level = mPlayerArmy.QualityLv;
-    if (level > kMaxLevel) return;
-    const bool small = level <= 5;
-    SetActive(star5, small);
-    for (size_t i = 0; i < star1_5.size(); ++i) SetActive(star1_5[i], small && static_cast<int>(i) < level);
-    SetActive(star6, level == 6);
-    SetActive(star7, level == 7);
-    SetActive(star8, level == 8);
+    StarRow{star5.get(), &star1_5, star6.get(), star7.get(), star8.get()}.Show(mPlayerArmy.QualityLv);
 }
 
 void ItemArmyInfo::OnPreLevel() { StepLevel(-1); }

@@ -9,6 +9,7 @@
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/core/Utils.h"
+#include "game/meta/StarRow.h"
 
 namespace zorby {
 using brisko::EventBus;
@@ -103,21 +104,8 @@ void KnightStarInfoController::ShowGoldInfo(int gold) {
     SetShown(exchangeSign, false);
 }
 
-// Levels 1-5 light that many of the small stars; 6, 7 and 8 each have one big star of their
-// own. Anything above 8 leaves the row as it was.
 void KnightStarInfoController::ShowStars(int level) {
-    if (level <= 5) {
-        SetShown(star1_5, true);
-        for (size_t i = 0; i < stars.size(); ++i) SetShown(stars[i], static_cast<int>(i) < level);
-        SetShown(star6, false);
-        SetShown(star7, false);
-        SetShown(star8, false);
-    } else if (level <= 8) {
-        SetShown(star1_5, false);
-        SetShown(star6, level == 6);
-        SetShown(star7, level == 7);
-        SetShown(star8, level == 8);
-    }
+    StarRow{star1_5.get(), &stars, star6.get(), star7.get(), star8.get()}.Show(level);
 }
 
 void KnightStarInfoController::LateUpdate() {

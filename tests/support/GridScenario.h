@@ -14,8 +14,6 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/SaveFile.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +32,7 @@
 #include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
 #include "sdk/SimulatedSdk.h"
+#include "tests/support/SavedRecord.h"
 
 namespace zorby_test {
 
@@ -117,30 +116,15 @@ public:
     // The gold display, the stacks on the grid and the save file all agree with the record.
     void ExpectShownAndSaved() const {
         EXPECT_EQ(screen->curGoldText->text, std::to_string(Player().gold));
-        EXPECT_EQ(SavedCells(), Cells());
-        EXPECT_EQ(SavedGold(), Player().gold);
+        const brisko::PlayerConfig saved = SavedPlayer();
+        EXPECT_EQ(ArmyIds(saved), Cells());
+        EXPECT_EQ(saved.gold, Player().gold);
         for (int i = 0; i < brisko::PlayerConfig::kGridCells; ++i)
             EXPECT_EQ(battle->GetAllyCell(i)->soldierID(), std::max<int64_t>(Cells()[i], 0)) << "cell " << i;
     }
 
     static brisko::PlayerConfig& Player() { return brisko::SaveManager::Instance().playerConfig; }
-    static std::vector<int64_t> Cells() {
-        std::vector<int64_t> out;
-        for (const auto& c : Player().armyCells) out.push_back(c.armyID);
-        return out;
-    }
-    static brisko::PlayerConfig Saved() {
-        engine::SaveFile f(std::filesystem::path(engine::Application::persistentDataPath()) / "zorbyData.bin");
-        f.Load();
-        return f.Read<brisko::PlayerConfig>("PlayerConfig", brisko::PlayerConfig{});
-    }
-    static std::vector<int64_t> SavedCells() {
-        std::vector<int64_t> out;
-        for (const auto& c : Saved().armyCells) out.push_back(c.armyID);
-        out.resize(brisko::PlayerConfig::kGridCells);
-        return out;
-    }
-    static int64_t SavedGold() { return Saved().gold; }
+    static std::vector<int64_t> Cells() { return ArmyIds(Player()); }
     int Price() const { return screen->mTakeOutCost; }
     int Recycle(int64_t id) const {
         return brisko::DataManager::Instance().GetKnightArmyByID(id)->RecycleMoney;

@@ -18,7 +18,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/SaveFile.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/testing/Harness.h"
@@ -35,6 +34,7 @@
 #include "game/grid/FormationBgController.h"
 #include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
+#include "tests/support/SavedRecord.h"
 
 using brisko::EventBus;
 using brisko::KnightArmyDefine;
@@ -42,6 +42,8 @@ using brisko::PlayerConfig;
 using engine::Vector2;
 using engine::Vector3;
 using namespace zorby;
+using zorby_test::ArmyIds;
+using zorby_test::SavedPlayer;
 
 namespace {
 
@@ -158,20 +160,6 @@ protected:
         Release();
     }
 
-    // Every grid cell's soldier id as the record on disk holds it.
-    static std::vector<int64_t> SavedCells() {
-        engine::SaveFile f(std::filesystem::path(engine::Application::persistentDataPath()) / "zorbyData.bin");
-        f.Load();
-        const PlayerConfig saved = f.Read<PlayerConfig>("PlayerConfig", PlayerConfig{});
-        std::vector<int64_t> out;
-        for (const auto& c : saved.armyCells) out.push_back(c.armyID);
-        return out;
-    }
-    static int64_t SavedGold() {
-        engine::SaveFile f(std::filesystem::path(engine::Application::persistentDataPath()) / "zorbyData.bin");
-        f.Load();
-        return f.Read<PlayerConfig>("PlayerConfig", PlayerConfig{}).gold;
-    }
     std::vector<int64_t> ShownCells() const {
         std::vector<int64_t> out;
         for (auto& c : battle->mAllyCells) out.push_back(c->soldierID());
@@ -249,9 +237,9 @@ TEST_P(DropOutcomes, ShowTheResultAndSaveIt) {
     Drag(CellScreen(c.from), target);
 
     EXPECT_EQ(ShownCells(), Expect(c.after));
-    EXPECT_EQ(SavedCells(), Expect(c.after));
+    EXPECT_EQ(ArmyIds(SavedPlayer()), Expect(c.after));
     EXPECT_EQ(player().gold, gold + c.goldGained);
-    EXPECT_EQ(SavedGold(), gold + c.goldGained);
+    EXPECT_EQ(SavedPlayer().gold, gold + c.goldGained);
     EXPECT_EQ(Count(MsgType::REFRESH_GOLD), c.goldGained > 0 ? 1 : 0);
     // Every drop ends the drag display.
     EXPECT_TRUE(Saw(MsgType::HIDE_STAR_INFO));
@@ -363,7 +351,7 @@ TEST_F(DragTest, ADropOnAScreenWidgetPutsTheStackBackWithoutSaving) {
 
     Drag(CellScreen(0), target);
     EXPECT_EQ(ShownCells(), Expect({{0, 1}}));
-    EXPECT_EQ(SavedCells(), Expect({{0, 1}}));
+    EXPECT_EQ(ArmyIds(SavedPlayer()), Expect({{0, 1}}));
     EXPECT_NEAR(battle->GetAllyCell(0)->transform()->position().y, battle->GridIndexToPosition(0).y, 1e-4f);
     // The drag display ends as with any drop, so the next stack lifts again.
     EXPECT_FALSE(battle->mRecycleArea->activeSelf());
@@ -410,13 +398,13 @@ TEST_F(DragTest, ABoughtSoldierIsPlacedWithAPuffAndSaved) {
     EventBus::Broadcast(MsgType::BUY_SOLDIER, int64_t{2}, 4);
     EXPECT_EQ(battle->GetAllyCell(4)->soldierID(), 2);
     EXPECT_EQ(battle->GetAllyCell(4)->mTmpGoArray.size(), 3u);
-    EXPECT_EQ(SavedCells()[4], 2);
+    EXPECT_EQ(ArmyIds(SavedPlayer())[4], 2);
     EXPECT_EQ(player().armyCells[4].armyNum, 3);
     EXPECT_EQ(RootsNamed("FX_SmokeClouds"), 1) << "the placement puff plays on the tile";
 
     EventBus::Broadcast(MsgType::BUY_SOLDIER, int64_t{999}, 2);  // not in the table
     EXPECT_TRUE(battle->GetAllyCell(2)->IsEmpty());
-    EXPECT_EQ(SavedCells()[2], 0);
+    EXPECT_EQ(ArmyIds(SavedPlayer())[2], 0);
 }
 
 // ---- merge hints and guide ----
