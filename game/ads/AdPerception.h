@@ -4,7 +4,7 @@
 // and remembers the highest level reached. Placed in the first scene beside the AdManager.
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
-#include "game/ads/AdTypes.h"
+#include "game/bridge/AdTypes.h"
 
 namespace zorby {
 

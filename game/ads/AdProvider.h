@@ -1,7 +1,7 @@
 #pragma once
 // What the ad manager needs from an ad back end. The manager applies the player's settings
 // and the level thresholds; a provider only talks to its SDK.
-#include "game/ads/AdTypes.h"
+#include "game/bridge/AdTypes.h"
 
 namespace zorby {
 

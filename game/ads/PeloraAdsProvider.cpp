@@ -7,8 +7,8 @@
 #include "engine/core/Time.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/Blacklist.h"
-#include "game/ads/EventAgent.h"
-#include "game/ads/PeloraProxy.h"
+#include "game/bridge/EventAgent.h"
+#include "game/bridge/PeloraProxy.h"
 #include "game/core/GameCoroutine.h"
 #include "game/core/Utils.h"
 

@@ -13,7 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/core/Utils.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"

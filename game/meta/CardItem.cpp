@@ -7,7 +7,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/core/Utils.h"
 #include "game/data/GlobalConstant.h"
 #include "game/data/TableRecords.h"

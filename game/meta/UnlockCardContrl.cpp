@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/core/Utils.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"

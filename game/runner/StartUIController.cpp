@@ -8,7 +8,7 @@
 #include "engine/ui/Button.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/GlobalConstant.h"
 #include "game/meta/EventListener.h"
 

@@ -3,7 +3,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "fmt/format.h"
-#include "game/ads/PeloraProxy.h"
+#include "game/bridge/PeloraProxy.h"
 #include "game/services/ContrastTest.h"
 #include "game/save/SaveManager.h"
 

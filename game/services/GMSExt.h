@@ -3,7 +3,7 @@
 // parameters and hands them to the native SDK, which forwards them to its back end.
 #include <string>
 
-#include "game/ads/AdTypes.h"
+#include "game/bridge/AdTypes.h"
 
 namespace zorby {
 

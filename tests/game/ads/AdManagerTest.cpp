@@ -8,7 +8,7 @@
 #include "fmt/format.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdPerception.h"
-#include "game/ads/PeloraProxy.h"
+#include "game/bridge/PeloraProxy.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/services/GMSExt.h"

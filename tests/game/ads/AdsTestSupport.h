@@ -8,7 +8,7 @@
 
 #include "engine/platform/AndroidBridge.h"
 #include "fmt/format.h"
-#include "game/ads/EventAgent.h"
+#include "game/bridge/EventAgent.h"
 
 namespace ads_test {
 

@@ -6,9 +6,9 @@
 
 #include "engine/platform/AndroidBridge.h"
 #include "engine/testing/Harness.h"
-#include "game/ads/EventAgent.h"
-#include "game/ads/MainThreadDispatcher.h"
-#include "game/ads/PeloraProxy.h"
+#include "game/bridge/EventAgent.h"
+#include "game/bridge/MainThreadDispatcher.h"
+#include "game/bridge/PeloraProxy.h"
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"

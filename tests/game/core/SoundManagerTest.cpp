@@ -1,4 +1,4 @@
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 #include "engine/testing/Harness.h"
 #include "game/data/GlobalConstant.h"

@@ -5,7 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "engine/testing/Harness.h"
-#include "game/ads/PeloraProxy.h"
+#include "game/bridge/PeloraProxy.h"
 #include "game/save/SaveManager.h"
 #include "game/services/GMS.h"
 #include "game/services/GMSExt.h"

@@ -1,4 +1,4 @@
-#include "game/core/SplashController.h"
+#include "game/boot/SplashController.h"
 
 #include <cmath>
 
@@ -9,8 +9,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "fmt/format.h"
-#include "game/core/LevelChoice.h"
-#include "game/core/SoundManager.h"
+#include "game/boot/LevelChoice.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
 

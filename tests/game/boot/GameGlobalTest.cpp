@@ -1,4 +1,4 @@
-#include "game/core/GameGlobal.h"
+#include "game/boot/GameGlobal.h"
 
 #include <fstream>
 

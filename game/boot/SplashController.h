@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
-#include "game/core/LoadingConfig.h"
+#include "game/boot/LoadingConfig.h"
 
 namespace engine {
 class FieldTable;

@@ -1,4 +1,4 @@
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"

@@ -1,8 +1,8 @@
-#include "game/core/LevelChoice.h"
+#include "game/boot/LevelChoice.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/core/GameGlobal.h"
+#include "game/boot/GameGlobal.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
 #include "game/save/SaveManager.h"

@@ -1,11 +1,11 @@
-#include "game/core/SplashController.h"
+#include "game/boot/SplashController.h"
 
 #include <fstream>
 
 #include "engine/core/SceneManager.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameGlobal.h"
+#include "game/boot/GameGlobal.h"
 #include "game/data/DataManager.h"
 #include "game/data/TableWriter.h"
 #include "game/save/SaveManager.h"

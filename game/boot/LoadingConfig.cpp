@@ -1,4 +1,4 @@
-#include "game/core/LoadingConfig.h"
+#include "game/boot/LoadingConfig.h"
 
 #include <algorithm>
 

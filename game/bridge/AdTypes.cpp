@@ -1,4 +1,4 @@
-#include "game/ads/AdTypes.h"
+#include "game/bridge/AdTypes.h"
 
 namespace zorby {
 

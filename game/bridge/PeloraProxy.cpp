@@ -1,4 +1,4 @@
-#include "game/ads/PeloraProxy.h"
+#include "game/bridge/PeloraProxy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,9 +9,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "fmt/format.h"
-#include "game/ads/EventAgent.h"
-#include "game/ads/EventDispatcher.h"
-#include "game/ads/MainThreadDispatcher.h"
+#include "game/bridge/EventAgent.h"
+#include "game/bridge/EventDispatcher.h"
+#include "game/bridge/MainThreadDispatcher.h"
 
 namespace com::pelora {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/ads/EventDispatcher.h"
+#include "game/bridge/EventDispatcher.h"
 
 #include <map>
 #include <type_traits>
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "game/ads/EventAgent.h"
+#include "game/bridge/EventAgent.h"
 
 namespace com::pelora {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/core/GameGlobal.h"
+#include "game/boot/GameGlobal.h"
 
 #include "engine/assets/Fields.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/PlayerPrefs.h"
 #include "fmt/format.h"
-#include "game/ads/PeloraProxy.h"
+#include "game/bridge/PeloraProxy.h"
 #include "game/services/ContrastTest.h"
 #include "game/services/GMS.h"
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/ads/MainThreadDispatcher.h"
+#include "game/bridge/MainThreadDispatcher.h"
 
 namespace com::pelora {
 

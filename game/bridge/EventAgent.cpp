@@ -1,4 +1,4 @@
-#include "game/ads/EventAgent.h"
+#include "game/bridge/EventAgent.h"
 
 #include <algorithm>
 

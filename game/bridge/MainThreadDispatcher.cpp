@@ -1,4 +1,4 @@
-#include "game/ads/MainThreadDispatcher.h"
+#include "game/bridge/MainThreadDispatcher.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

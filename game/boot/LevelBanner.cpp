@@ -1,4 +1,4 @@
-#include "game/core/LevelBanner.h"
+#include "game/boot/LevelBanner.h"
 
 #include "engine/assets/Fields.h"
 #include "engine/ui/Text.h"
