@@ -6,6 +6,10 @@
 #include "game/bridge/MainThreadDispatcher.h"
 #include "game/core/DelayDisable.h"
 #include "game/core/GameCoroutine.h"
+#include "game/battle/Arrow.h"
+#include "game/battle/MonsterController.h"
+#include "game/battle/SoldierController.h"
+#include "game/battle/TrapController.h"
 #include "game/boot/GameGlobal.h"
 #include "game/boot/LevelBanner.h"
 #include "game/core/ObjectPool.h"
@@ -57,6 +61,10 @@ void RegisterGameComponents() {
     r.Register<brisko::HttpClient>();
     r.Register<CameraController>();
     r.Register<BattleController>();
+    r.Register<SoldierController>();
+    r.Register<MonsterController>();
+    r.Register<TrapController>();
+    r.Register<Arrow>();
     r.Register<DragDropController>();
     r.Register<RecycleUIController>();
     r.Register<DirectHandover>();

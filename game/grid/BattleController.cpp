@@ -56,6 +56,7 @@ void ForEachSubscription(Fn&& fn) {
 }  // namespace
 
 void BattleController::Awake() {
+    BattleArmy::Awake();
     mGridSize = GlobalConstant::PlayerMaxGird;
     // Permanent, or the purge after this scene's own load would drop the subscriptions.
     ForEachSubscription([this](const std::string& name, auto method) {
@@ -71,6 +72,7 @@ void BattleController::Awake() {
 }
 
 void BattleController::OnDestroy() {
+    BattleArmy::OnDestroy();
     if (!mSubscribed) return;
     ForEachSubscription([this](const std::string& name, auto method) { EventBus::Unsubscribe(name, this, method); });
     DragDropController::ClearAll();

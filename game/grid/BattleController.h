@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
+#include "game/battle/BattleArmy.h"
 
 namespace engine {
 class FieldTable;
@@ -29,7 +30,7 @@ namespace zorby {
 class AllyController;
 class FormationBgController;
 
-class BattleController : public engine::Behaviour {
+class BattleController : public BattleArmy {
 public:
     static constexpr const char* kTypeName = "BattleController";
     static void DeclareFields(engine::FieldTable& t);
@@ -54,7 +55,6 @@ public:
     std::vector<engine::Ref<FormationBgController>> mKnightGridBgs;    // by cell index; may be empty
     std::shared_ptr<engine::Prefab> mFormationBgPrefab;
     engine::Ref<engine::GameObject> mRecycleArea;     // the strip, or none
-    engine::Ref<engine::Transform> enemyArmySpawn;    // where the enemy formation stands
 
     // ---- drag state ----
     engine::Ref<AllyController> mDragAlly;  // the 3D stack being dragged: a grid or temporary cell
@@ -102,8 +102,8 @@ public:
     engine::Vector3 GetAllyCellPosition(int index) const;
     // World position of the recycle strip; zero without one.
     engine::Vector3 GetRecyclePos() const;
-    engine::Vector3 GetFirstKnightPos() const;
-    engine::Vector3 GetEndKnightPos() const;
+    engine::Vector3 GetFirstKnightPos() const override;
+    engine::Vector3 GetEndKnightPos() const override;
 
     // Rebuilds every cell from the record.
     void RefreshKnightCell();
