@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "engine/anim/VertexAnimator.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/assets/Fields.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -15,11 +18,26 @@
 #include "game/battle/Hud.h"
 #include "game/battle/SkillManager.h"
 #include "game/battle/StrikeJumpManager.h"
+#include "game/core/EventBus.h"
+#include "game/core/MsgType.h"
+#include "game/core/Utils.h"
+#include "game/sound/SoundManager.h"
+#include "game/save/SaveManager.h"
+#include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
 
 namespace zorby {
 
+using brisko::EventBus;
 using engine::Vector3;
+
+namespace {
+float Now() { return engine::Time::realtimeSinceStartup(); }
+float Distance(Vector3 a, Vector3 b) { return Vector3::Distance(a, b); }
+std::shared_ptr<engine::Prefab> Loaded(const std::shared_ptr<engine::ResourceRequest>& r) {
+    return r && r->isDone() ? r->As<engine::Prefab>() : nullptr;
+}
+}  // namespace
 
 void SoldierController::DeclareFields(engine::FieldTable& t) {
     t.Field("effectAttachNode", &SoldierController::effectAttachNode);
@@ -32,13 +50,62 @@ void SoldierController::Awake() {
     mRender = GetComponent<engine::MeshRenderer>();
     mAgent = GetComponent<engine::NavMeshAgent>();
     mAnimator = GetComponent<engine::VertexAnimator>();
+    IsDead = false;
+    IsFinishTeamSkill = false;
+    State = EnemyState::None;
+    mLoadEnemyDead = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::SoldierDead_Enemy);
+    mLoadKnightDead = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::SoldierDead_Knight);
+    mLoadBlood = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::BloodExplosion);
+    EventBus::MarkPermanent(MsgType::ENEMY_TROOPS_MARCH_END);
+    EventBus::Subscribe(MsgType::ENEMY_TROOPS_MARCH_END, this, &SoldierController::CancelTroopsMarch);
+    mSubscribed = true;
 }
 
 void SoldierController::Start() { OnStart(); }
 
-void SoldierController::Update() {}
+void SoldierController::Update() {
+    if (!mEnemyDeadEffect) mEnemyDeadEffect = Loaded(mLoadEnemyDead);
+    if (!mKnightDeadEffect) mKnightDeadEffect = Loaded(mLoadKnightDead);
+    if (!mBloodEffect) mBloodEffect = Loaded(mLoadBlood);
 
-void SoldierController::OnDestroy() { SoldierDestroy(); }
+    bool flying = mStrikeMgr && mStrikeMgr->IsStrikJump();
+    if (mHpBar && !flying && !IsDead) {
+        if (auto* cam = engine::Camera::main())
+            if (auto* bar = mHpBar->transform()) bar->LookAt(cam->transform()->position());
+    }
+    if (mBuffMgr) mBuffMgr->OnUpdate();
+    if (mSkillMgr) mSkillMgr->OnUpdate();
+    if (mStrikeMgr) mStrikeMgr->OnUpdate();
+
+    if (mAgent && mAgent->enabled()) {
+        Vector3 pos = transform()->position();
+        if (State == EnemyState::WalkingOut && Distance(pos, mDismissPos) <= 0.5f) {
+            State = EnemyState::Dismiss;
+            mAgent->SetDestination(FormationPos);
+        } else if (State == EnemyState::Dismiss && Distance(pos, FormationPos) <= 0.5f) {
+            mAgent->isStopped = true;
+            mAgent->speed = CurMoveSpeed;
+            State = EnemyState::StandInLine;
+            PlayAnim(mAnim_Idle);
+            mAgent->updateRotation = false;
+            transform()->set_eulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+        }
+    }
+    CheckArmyArriveEndLine();
+
+    if (!IsUpdate || !battleMgr || IsDead) return;
+    if (mCurHp <= 0) SoldierDead();
+    OnFindTargetUpdate();
+    OnUpdate();
+}
+
+void SoldierController::OnDestroy() {
+    if (mSubscribed) {
+        EventBus::Unsubscribe(MsgType::ENEMY_TROOPS_MARCH_END, this, &SoldierController::CancelTroopsMarch);
+        mSubscribed = false;
+    }
+    SoldierDestroy();
+}
 
 void SoldierController::InitData(const SoldierData& data, BattleArmy* battle, bool isBorn, Vector3 fPos) {
     battleMgr = battle;
@@ -89,17 +156,63 @@ void SoldierController::DisableSoldier() {
     PlayAnim(mAnim_Idle);
 }
 
-void SoldierController::SetDismissPos(float XLine) {}
-void SoldierController::WalkingOutCastle() {}
+void SoldierController::SetDismissPos(float XLine) {
+    if (State != EnemyState::Born) return;
+    Vector3 p = transform()->position();
+    mDismissPos = Vector3(XLine - GlobalConstant::DismissDistance, p.y, p.z);
+}
+
+void SoldierController::WalkingOutCastle() {
+    if (State != EnemyState::Born || !mAgent) return;
+    mAgent->set_enabled(true);
+    PlayAnim(mAnim_Run);
+    IsUpdate = false;
+    State = EnemyState::WalkingOut;
+    mAgent->obstacleAvoidanceType = engine::ObstacleAvoidanceType::None;
+    mAgent->stoppingDistance = 0.0f;
+    mAgent->speed = GlobalConstant::WalkingOutSpeed;
+    mAgent->SetDestination(mDismissPos);
+}
+
 void SoldierController::LaunchTeamSkill() { HandleLaunchTeamSkill(); }
-void SoldierController::EnableSoldier() {}
-void SoldierController::PlayVictoryAction() {}
+
+void SoldierController::EnableSoldier() {
+    if (State != EnemyState::TroopsMarch && State != EnemyState::ReadyForFight) return;
+    if (mAgent) {
+        mAgent->set_enabled(true);
+        mAgent->stoppingDistance = mData.attackRange;
+    }
+    ModifyAgentCollisionQuality();
+    if (mAgent) mAgent->updateRotation = true;
+    IsUpdate = true;
+    PlayRunAction();
+    if (State == EnemyState::TroopsMarch && mAgent) {
+        mAgent->isStopped = false;
+        mAgent->SetDestination(GetForwardPos());
+    }
+}
+
+void SoldierController::PlayVictoryAction() {
+    if (mAgent && mAgent->enabled()) mAgent->isStopped = true;
+    if (mSkillMgr) mSkillMgr->GameEnd();
+    if (mBuffMgr) mBuffMgr->GameEnd();
+    PlayAnim(mAnim_Victory);
+}
 
 bool SoldierController::IsNormalState() const { return !IsDead && !(mStrikeMgr && mStrikeMgr->IsStrikJump()); }
 
 void SoldierController::ReduceHp(float val) {
     int dmg = static_cast<int>(std::ceil(std::max(val, 1.0f)));
     mCurHp -= dmg;
+    float fraction = mData.maxHp > 0 ? static_cast<float>(mCurHp) / static_cast<float>(mData.maxHp) : 0.0f;
+    bool flying = mStrikeMgr && mStrikeMgr->IsStrikJump();
+    if (mHpBar) {
+        if (mStrikeMgr && !flying) mHpBar->ShowHp();
+        mHpBar->UpdateHud(fraction);
+    } else {
+        mHpBar = std::make_unique<Hud>(fraction, transform(), mData.hpBarHeight, mData.isEnemy);
+        if (flying) mHpBar->HideHp();
+    }
 }
 
 void SoldierController::AddHp(int val) { mCurHp = std::clamp(mCurHp + val, 0, mData.maxHp); }
@@ -140,16 +253,64 @@ void SoldierController::ReduceBodyScale() {
 }
 
 void SoldierController::StrikeJumpBegin(Vector3 explosionCenterPos, float explosionRadius,
-                                        const brisko::StrikeJumpDefine* stikeData, bool checkFallingDown) {}
-void SoldierController::StrikeJumpEnd() {}
+                                        const brisko::StrikeJumpDefine* stikeData, bool checkFallingDown) {
+    if (!stikeData || !mStrikeMgr || mStrikeMgr->IsStrikJump() || IsDead) return;
+    if (mAgent) mAgent->set_enabled(false);
+    PlayAnim(mAnim_Idle);
+    if (mHpBar) mHpBar->HideHp();
+    mStrikeMgr->StrikeJump(explosionCenterPos, explosionRadius, *stikeData, checkFallingDown);
+}
+
+void SoldierController::StrikeJumpEnd() {
+    ClearTarget();
+    if (mAgent) mAgent->set_enabled(true);
+}
 
 void SoldierController::SkillStopWalking() {
     if (mAgent && mAgent->enabled()) mAgent->isStopped = true;
 }
 
-void SoldierController::SkillResumeWalking(bool playAnim, float speed, bool isTeamSkill) {}
-void SoldierController::SkillFinished(int64_t skillID) {}
-void SoldierController::OnFindTargetUpdate() {}
+void SoldierController::SkillResumeWalking(bool playAnim, float speed, bool isTeamSkill) {
+    if (speed == 0.0f) speed = mData.moveSpeed;
+    if (isTeamSkill && mData.kind == SoldierKindType::Cavalry) {
+        if (mAgent) mAgent->speed = speed;
+        TeamSkillWalking();
+        if (playAnim) PlayRunAction();
+        return;
+    }
+    if (!mCurTarget) SetTarget(FindTarget());
+    if (mCurTarget) {
+        if (mAgent && mAgent->enabled()) {
+            mAgent->speed = speed;
+            mAgent->isStopped = false;
+            mAgent->SetDestination(mCurTarget->transform()->position());
+        }
+        if (playAnim) PlayRunAction();
+    } else {
+        PlayAnim(mAnim_Idle);
+    }
+}
+
+void SoldierController::SkillFinished(int64_t skillID) {
+    if (IsDead || State != EnemyState::LaunchTeamSkill) return;
+    if (skillID == mData.teamSkillID) HandleTeamSkillFinished();
+    EnableSoldier();
+}
+
+void SoldierController::OnFindTargetUpdate() {
+    if (battleMgr) mArmyList = &battleMgr->GetOtherSideList(mData.isEnemy);
+    if (State == EnemyState::ReadyForFight && !mCurTarget && mArmyList && !mArmyList->empty()) {
+        mLastNavUpdate = Now();
+        SetTarget(FindTarget());
+        mArmyList = nullptr;
+    } else if (State == EnemyState::TroopsMarch) {
+        if (SoldierController* seen = SeeEnemy()) {
+            SetTarget(seen);
+            State = EnemyState::ReadyForFight;
+            EventBus::Broadcast(MsgType::ENEMY_TROOPS_MARCH_END, mData.kind);
+        }
+    }
+}
 
 void SoldierController::PlayRunAction() {
     if (mAgent && mAgent->speed > 0.0f && IsUpdate) PlayAnim(mAnim_Run);
@@ -170,16 +331,110 @@ void SoldierController::SetTarget(SoldierController* target) {
     mCurTargetTran = target ? target->transform() : nullptr;
 }
 
-void SoldierController::SkillEffectEvt(const std::string& name) {}
-void SoldierController::SkillSoundEvt(const std::string& name) {}
-void SoldierController::SkillAttackEvt(float value) {}
+namespace {
+// Skill events count only while a skill is being cast by a unit on its feet.
+bool SkillEventsLive(const SoldierController& s) {
+    return s.IsNormalState() && s.skillMgr() && s.skillMgr()->IsLaunchingSkill();
+}
+}  // namespace
 
-void SoldierController::SoldierDestroy() {}
-void SoldierController::SoldierDead() { IsDead = true; }
-void SoldierController::OnUpdate() {}
-void SoldierController::BaseAttack() {}
-void SoldierController::HandleLaunchTeamSkill() {}
-void SoldierController::HandleTeamSkillFinished() {}
+void SoldierController::SkillEffectEvt(const std::string& name) {
+    if (SkillEventsLive(*this)) mSkillMgr->SkillEffect();
+}
+
+void SoldierController::SkillSoundEvt(const std::string& name) {
+    if (SkillEventsLive(*this) && !name.empty()) brisko::SoundManager::Instance().PlaySoundByName(name, false);
+}
+
+void SoldierController::SkillAttackEvt(float value) {
+    if (SkillEventsLive(*this)) mSkillMgr->SkillAttack();
+}
+
+void SoldierController::SoldierDestroy() {
+    ClearTarget();
+    mAgent = nullptr;
+    mAnimator = nullptr;
+    battleMgr = nullptr;
+    mArmyList = nullptr;
+    mEnemyDeadEffect = mKnightDeadEffect = mBloodEffect = nullptr;
+    if (mHpBar) {
+        if (auto* go = mHpBar->gameObject()) engine::Object::Destroy(go);
+        mHpBar->Clear();
+    }
+    if (mBuffMgr) mBuffMgr->DestroyAll();
+}
+
+void SoldierController::SoldierDead() {
+    IsDead = true;
+    if (battleMgr) battleMgr->RemoveSoldier(this, mData.killMoney);
+    Vector3 pos = transform()->position();
+    const engine::GameObject* dead = nullptr;
+    if (mData.isEnemy) {
+        EventBus::Broadcast(MsgType::KILL_ENEMY_GOLD, pos, mData.killMoney);
+        if (mEnemyDeadEffect) dead = mEnemyDeadEffect->root();
+    } else if (mKnightDeadEffect) {
+        dead = mKnightDeadEffect->root();
+    }
+    if (dead) brisko::Utils::PlayEffectUsePool(dead, pos, 0.0f);
+    if (mBloodEffect) brisko::Utils::PlayEffectUsePool(mBloodEffect->root(), Vector3(pos.x, 1.0f, pos.z), 0.0f);
+    engine::Object::Destroy(gameObject());
+}
+
+void SoldierController::OnUpdate() {
+    if (!mCurTarget || !mCurTargetTran || !mAgent || !mSkillMgr || mSkillMgr->IsLaunchingSkill()) {
+        IsAttacking = false;
+        return;
+    }
+    float now = Now();
+    if (now - mLastNavUpdate > 0.5f) {
+        mLastNavUpdate = now;
+        if (mAgent->enabled()) {
+            mAgent->isStopped = false;
+            mAgent->SetDestination(mCurTargetTran->position());
+        }
+    }
+    Vector3 pos = transform()->position();
+    Vector3 tp = mCurTargetTran->position();
+    if (Distance(tp, pos) <= mAgent->stoppingDistance) {
+        IsAttacking = true;
+        if (mAgent->enabled()) mAgent->isStopped = true;
+        transform()->LookAt(Vector3(tp.x, pos.y, tp.z));
+        PlayAnim(mAnim_Atk);
+        EventBus::Broadcast(MsgType::PLAY_KILL_SOUND);
+        int g = mCurAtk - mCurTarget->CurDef();
+        if (g < 0) g = 1;
+        mCurTarget->ReduceHp(engine::Time::deltaTime() * static_cast<float>(g));
+        if (mData.skillID > 0 && IsFinishTeamSkill) mSkillMgr->LaunchSkill(mData.skillID);
+        return;
+    }
+    if (mAnimator && mAnimator->playingClipName().find(mAnim_Run) == std::string::npos) {
+        IsAttacking = false;
+        PlayRunAction();
+    } else {
+        IsAttacking = false;
+    }
+}
+
+void SoldierController::BaseAttack() {
+    if (mCurTarget) mCurTarget->ReduceHp(static_cast<float>(GetDamage(mCurTarget->CurDef())));
+}
+
+void SoldierController::HandleLaunchTeamSkill() {
+    if (!mSkillMgr) return;
+    if (mData.teamSkillID <= 0) {
+        IsFinishTeamSkill = true;
+        State = EnemyState::ReadyForFight;
+        return;
+    }
+    IsFinishTeamSkill = false;
+    mSkillMgr->LaunchSkill(mData.teamSkillID);
+    State = EnemyState::LaunchTeamSkill;
+}
+
+void SoldierController::HandleTeamSkillFinished() {
+    State = EnemyState::TroopsMarch;
+    IsFinishTeamSkill = true;
+}
 
 void SoldierController::PlaySkillAction(const std::string& actionName) {
     if (actionName.empty()) return;
@@ -191,16 +446,60 @@ void SoldierController::ModifyAgentCollisionQuality() {
 }
 
 Vector3 SoldierController::GetBulletSpawnPos() { return transform()->position(); }
-SoldierController* SoldierController::FindTarget() { return nullptr; }
-Vector3 SoldierController::GetTeamSkillBulletPos() { return Vector3(); }
+
+SoldierController* SoldierController::FindTarget() {
+    if (!mArmyList) return nullptr;
+    Vector3 pos = transform()->position();
+    SoldierController* best = nullptr;
+    float bestDist = 0.0f;
+    for (const auto& ref : *mArmyList) {
+        SoldierController* u = ref.get();
+        if (!u || !u->IsNormalState()) continue;
+        float d = Distance(u->transform()->position(), pos);
+        if (!best || d < bestDist) {
+            best = u;
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+Vector3 SoldierController::GetTeamSkillBulletPos() {
+    if (brisko::Utils::IsEmpty(mTeamSkillBulletDestPos) && battleMgr)
+        mTeamSkillBulletDestPos = mData.isEnemy ? battleMgr->GetFirstKnightPos() : battleMgr->GetFirstEnemyPos();
+    return Vector3(mTeamSkillBulletDestPos.x, mTeamSkillBulletDestPos.y, transform()->position().z);
+}
 
 void SoldierController::PlayAnim(const std::string& name) {
     if (mAnimator && !name.empty() && mAnimator->HasClip(name)) mAnimator->Play(name);
 }
 
-SoldierController* SoldierController::SeeEnemy() { return nullptr; }
-void SoldierController::CancelTroopsMarch(SoldierKindType kind) {}
-Vector3 SoldierController::GetForwardPos() const { return Vector3(); }
-Vector3 SoldierController::GetEndLinePos() const { return Vector3(); }
+SoldierController* SoldierController::SeeEnemy() {
+    if (!mArmyList) return nullptr;
+    Vector3 pos = transform()->position();
+    for (const auto& ref : *mArmyList) {
+        SoldierController* u = ref.get();
+        if (u && u->IsNormalState() && Distance(u->transform()->position(), pos) < mData.eyeRange) return u;
+    }
+    return nullptr;
+}
+
+void SoldierController::CancelTroopsMarch(SoldierKindType kind) {
+    if (kind == mData.kind) State = EnemyState::ReadyForFight;
+}
+
+Vector3 SoldierController::GetForwardPos() const {
+    Vector3 p = transform()->position();
+    float x = 0.0f;
+    if (battleMgr) x = mData.isEnemy ? battleMgr->GetFirstKnightPos().x : -battleMgr->GetFirstEnemyPos().x;
+    return Vector3(x, p.y, p.z);
+}
+
+Vector3 SoldierController::GetEndLinePos() const {
+    Vector3 p = transform()->position();
+    float x = 0.0f;
+    if (battleMgr) x = mData.isEnemy ? battleMgr->GetEndKnightPos().x : -battleMgr->GetEndEnemyPos().x;
+    return Vector3(x, p.y, p.z);
+}
 
 }  // namespace zorby
