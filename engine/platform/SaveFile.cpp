@@ -102,7 +102,8 @@ const char* ToString(SaveLoadStatus status) {
     switch (status) {
         case SaveLoadStatus::Ok: return "ok";
         case SaveLoadStatus::Missing: return "missing";
-        case SaveLoadStatus::Unreadable: return "unreadable";
+        case SaveLoadStatus::Corrupt: return "corrupt";
+        case SaveLoadStatus::Inaccessible: return "inaccessible";
     }
     return "?";
 }
@@ -113,30 +114,47 @@ SaveLoadStatus SaveFile::Load() {
     Clear();
     mKeptAside.clear();
     mLastError.clear();
-    mMustNotReplace = false;
+    mMustNotReplace.clear();
+    mKeepCopyFirst = false;
 
     std::error_code ec;
-    bool exists = std::filesystem::exists(mFile, ec);
-    if (!exists && !ec) return mStatus = SaveLoadStatus::Missing;
+    std::filesystem::file_status st = std::filesystem::status(mFile, ec);
+    if (st.type() == std::filesystem::file_type::not_found) return mStatus = SaveLoadStatus::Missing;
 
+    // A file that could not be read may be whole: it is not ours to move or replace.
     std::string bytes;
     std::string why;
     if (ec) why = "cannot look at it: " + ec.message();
-    else if (!ReadWholeFile(mFile, bytes)) why = "cannot open it";
-    else if (DecodeEntries(bytes, mEntries, why)) return mStatus = SaveLoadStatus::Ok;
+    else ReadWholeFile(mFile, bytes, &why);
+    if (!why.empty()) {
+        mLastError = why;
+        mMustNotReplace = "it could not be read (" + why + ")";
+        Log::Error("save file {} could not be read ({}); starting with no entries, and it will not be overwritten",
+                   mFile.string(), why);
+        return mStatus = SaveLoadStatus::Inaccessible;
+    }
+    if (DecodeEntries(bytes, mEntries, why)) return mStatus = SaveLoadStatus::Ok;
 
     // Whatever it holds may still be rescued by hand: move it out of the way, never over it.
     mLastError = why;
     mKeptAside = KeepAside(mFile);
     if (mKeptAside.empty()) {
-        mMustNotReplace = true;
-        Log::Error("save file {} is unreadable ({}) and could not be moved aside; it will not be overwritten",
+        mMustNotReplace = "the corrupt file could not be moved aside";
+        Log::Error("save file {} is corrupt ({}) and could not be moved aside; it will not be overwritten",
                    mFile.string(), why);
     } else {
-        Log::Error("save file {} is unreadable ({}); kept aside as {}, starting with no entries", mFile.string(), why,
+        Log::Error("save file {} is corrupt ({}); kept aside as {}, starting with no entries", mFile.string(), why,
                    mKeptAside.string());
     }
-    return mStatus = SaveLoadStatus::Unreadable;
+    return mStatus = SaveLoadStatus::Corrupt;
+}
+
+void SaveFile::NoteFallback(const std::string& key, const std::string& why) {
+    // Only a file on disk holds anything the fallback could have cost.
+    bool onDisk = mStatus == SaveLoadStatus::Ok;
+    if (onDisk) mKeepCopyFirst = true;
+    Log::Warning("save entry '{}' in {} read with fallbacks: {}{}", key, mFile.string(), why,
+                 onDisk ? "; the file is kept as it is before it is next written" : "");
 }
 
 const nlohmann::json* SaveFile::Find(const std::string& key) const {
@@ -156,10 +174,24 @@ std::vector<std::string> SaveFile::Keys() const {
 }
 
 bool SaveFile::Sync() {
-    if (mMustNotReplace) {
-        mLastError = "the unreadable file could not be moved aside";
+    if (!mMustNotReplace.empty()) {
+        mLastError = mMustNotReplace;
         Log::Error("save file {} not written: {}", mFile.string(), mLastError);
         return false;
+    }
+    std::error_code ec;
+    if (mKeepCopyFirst && !std::filesystem::exists(mFile, ec) && !ec) mKeepCopyFirst = false;  // nothing left to lose
+    if (mKeepCopyFirst) {
+        std::filesystem::path copy = KeepCopy(mFile);
+        if (copy.empty()) {
+            // Retried by the next Sync; until then the file keeps what the player had.
+            mLastError = "no copy of the file as it was could be kept";
+            Log::Error("save file {} not written: {}", mFile.string(), mLastError);
+            return false;
+        }
+        mKeepCopyFirst = false;
+        mKeptAside = copy;
+        Log::Warning("save file {} as it was before its fallbacks is kept as {}", mFile.string(), copy.string());
     }
     std::vector<uint8_t> bytes = json::to_cbor(mEntries);
     std::string error;

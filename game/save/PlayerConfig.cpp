@@ -313,12 +313,31 @@ bool PlayerConfig::CombineCampSoldier() {
     return false;
 }
 
+void PlayerConfig::SettleStoredCampCells(const PlayerConfig& config, std::vector<PlayerCampCell>& cells,
+                                         const std::vector<bool>& filledIn) {
+    // Only as many cells are open as the player has unlocked. Where the open ones sit is not
+    // fixed (merging into the grid reverses the camp), so the cells filled in are opened in
+    // list order only while the cells read as stored leave some of that count unused.
+    int32_t open = 0;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (!filledIn[i] && !cells[i].isLock) ++open;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (!filledIn[i]) continue;
+        cells[i].isLock = open >= config.curUnlockCampCount;
+        if (!cells[i].isLock) ++open;
+    }
+}
+
 void PlayerConfig::DeclareSaveFields(engine::SaveFields<PlayerConfig>& f) {
-    f.Field("gold", &PlayerConfig::gold)
+    // Gold is never negative, and a negative level has no stage to play (it would hold the
+    // game on the splash). Grid cells open only one by one, through a level's starting cells
+    // and the unlock queue, so a grid cell the save lacks or holds damaged stays locked, as
+    // for a new player.
+    f.FieldAtLeast("gold", &PlayerConfig::gold, int64_t{0})
         .Field("diamond", &PlayerConfig::diamond)
-        .Field("curLevelID", &PlayerConfig::curLevelID)
-        .Field("armyCells", &PlayerConfig::armyCells)
-        .Field("campCells", &PlayerConfig::campCells)
+        .FieldAtLeast("curLevelID", &PlayerConfig::curLevelID, int32_t{0})
+        .FixedList<PlayerFormationCell>("armyCells", &PlayerConfig::armyCells, kGridCells, nullptr)
+        .FixedList<PlayerCampCell>("campCells", &PlayerConfig::campCells, kCampCells, &SettleStoredCampCells)
         .Field("campSortType", &PlayerConfig::campSortType)
         .Field("saveTime", &PlayerConfig::saveTime)
         .Field("mergeArmyList", &PlayerConfig::mergeArmyList)

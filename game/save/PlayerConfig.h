@@ -131,6 +131,9 @@ struct PlayerConfig {
     bool CombineCampSoldier();
 
     static void DeclareSaveFields(engine::SaveFields<PlayerConfig>& f);
+    // Gives the camp cells a save lacked or held damaged (`filledIn`) their lock.
+    static void SettleStoredCampCells(const PlayerConfig& config, std::vector<PlayerCampCell>& cells,
+                                      const std::vector<bool>& filledIn);
 
 private:
     bool InGrid(int32_t index) const;

@@ -6,27 +6,39 @@
 namespace brisko {
 
 void SaveManager::Init() {
-    if (!file) {
-        file = std::make_unique<engine::SaveFile>(std::filesystem::path(engine::Application::persistentDataPath()) /
-                                                  kFileName);
-        if (file->Load() == engine::SaveLoadStatus::Unreadable)
-            // Progress is never overwritten silently: the bad file was moved aside.
-            engine::Log::Error("SaveManager: {} could not be read ({}); kept as {}, starting from defaults",
-                               kFileName, file->lastError(), file->keptAside().string());
-    }
+    OpenFile();
     LoadPlayerCfg();
     LoadGlobalCfg();
+    mLoaded = true;
+}
+
+void SaveManager::OpenFile() {
+    if (file) return;
+    file = std::make_unique<engine::SaveFile>(std::filesystem::path(engine::Application::persistentDataPath()) /
+                                              kFileName);
+    // Progress is never overwritten silently: a corrupt file was moved aside, one that could
+    // not be read stays where it is and is not replaced this session.
+    switch (file->Load()) {
+        case engine::SaveLoadStatus::Corrupt:
+            engine::Log::Error("SaveManager: {} could not be decoded ({}); kept as {}, starting from defaults",
+                               kFileName, file->lastError(), file->keptAside().string());
+            break;
+        case engine::SaveLoadStatus::Inaccessible:
+            engine::Log::Error("SaveManager: {} could not be read ({}); running on defaults and leaving it as it is",
+                               kFileName, file->lastError());
+            break;
+        case engine::SaveLoadStatus::Ok:
+        case engine::SaveLoadStatus::Missing: break;
+    }
 }
 
 void SaveManager::LoadPlayerCfg() {
     PlayerConfig fallback;
     fallback.DefaultValue();
     std::string error;
+    // The field table keeps the grid and the camp at their full size, whatever the save held.
     playerConfig = file ? file->Read<PlayerConfig>(kPlayerKey, fallback, &error) : fallback;
     if (!error.empty()) engine::Log::Error("SaveManager load PlayerConfig data exception=" + error);
-    // The grid and camp always have their full size, whatever an older save held.
-    playerConfig.armyCells.resize(PlayerConfig::kGridCells);
-    playerConfig.campCells.resize(PlayerConfig::kCampCells);
 }
 
 void SaveManager::LoadGlobalCfg() {
@@ -37,14 +49,16 @@ void SaveManager::LoadGlobalCfg() {
     if (!error.empty()) engine::Log::Error("SaveManager Load GlobalConfig Data exception=" + error);
 }
 
+// A save before Init writes the record as the caller has it: reloading first would throw the
+// caller's change away.
 void SaveManager::SavePlayerCfg() {
-    if (!file) Init();
+    OpenFile();
     file->Write(kPlayerKey, playerConfig);
     FileSync();
 }
 
 void SaveManager::SaveGloableCfg() {
-    if (!file) Init();
+    OpenFile();
     file->Write(kGlobalKey, globalConfig);
     FileSync();
 }

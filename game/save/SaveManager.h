@@ -22,16 +22,22 @@ public:
 
     // Opens the file (once) and loads both records.
     void Init();
+    // Opens the file and reads its entries, once; the records in memory are left alone.
+    void OpenFile();
     void LoadPlayerCfg();
     void LoadGlobalCfg();
     void SavePlayerCfg();
     void SaveGloableCfg();
     void FileSync();
-    bool isInitialized() const { return file != nullptr; }
+    // Whether Init has loaded the records.
+    bool isInitialized() const { return mLoaded; }
 
     // Camp orderings: negative when a sorts before b.
     static int CompareArmyKind(const PlayerCampCell& a, const PlayerCampCell& b);
     static int CompareArmyStar(const PlayerCampCell& a, const PlayerCampCell& b);
+
+private:
+    bool mLoaded = false;
 };
 
 }  // namespace brisko

@@ -64,15 +64,24 @@ protected:
     LogCapture log;
 };
 
+// A record with something in every kind of field.
+const Progress& SoundProgress() {
+    static const Progress p = [] {
+        Progress p;
+        p.gold = 9'000'000'000;
+        p.curLevelID = 12;
+        p.armyCells = {{101, 3, false}, {0, 0, true}, {205, 1, false}};
+        p.reserve = {7, 2, false};
+        p.unlockCards = {1, 4, 9};
+        p.shopItems = {{101, 2}, {-3, 1}};
+        p.waves = {{1, 2}, {}, {3}};
+        return p;
+    }();
+    return p;
+}
+
 TEST_F(SaveFileTest, NestedRecordsSurviveASyncAndAReload) {
-    Progress p;
-    p.gold = 9'000'000'000;
-    p.curLevelID = 12;
-    p.armyCells = {{101, 3, false}, {0, 0, true}, {205, 1, false}};
-    p.reserve = {7, 2, false};
-    p.unlockCards = {1, 4, 9};
-    p.shopItems = {{101, 2}, {-3, 1}};
-    p.waves = {{1, 2}, {}, {3}};
+    const Progress& p = SoundProgress();
 
     SaveFile save(Path());
     EXPECT_EQ(save.Load(), SaveLoadStatus::Missing);
@@ -152,17 +161,125 @@ TEST_F(SaveFileTest, RecordsReadTolerantlyAcrossVersions) {
     EXPECT_EQ(downgraded.armyCells[0].count, 2);
 
     // A field of the wrong kind keeps its default, the rest still reads.
-    RecordV2 mixed = save.Read("WrongKind", RecordV2{5, 0, {}});
+    std::string why;
+    RecordV2 mixed = save.Read("WrongKind", RecordV2{5, 0, {}}, &why);
     EXPECT_EQ(mixed.gold, 5);
     EXPECT_EQ(mixed.gems, 9);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "save field 'gold'"));
+    EXPECT_EQ(why, "gold: expected an integer, found a text");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "save entry 'WrongKind'"));
 
     // An entry that is no record at all gives the whole default and says why.
     std::string error;
     RecordV2 fallback = save.Read("NotARecord", RecordV2{1, 2, {}}, &error);
     EXPECT_EQ(fallback.gold, 1);
-    EXPECT_THAT(error, ::testing::HasSubstr("expected a map of fields"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "save entry 'NotARecord'"));
+    EXPECT_EQ(error, "expected a map of fields, found an integer");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "save entry 'NotARecord'"));
+}
+
+// One damaged value in an otherwise sound entry: the value falls back alone, everything else
+// reads as stored, and the cause names the place.
+struct DamageCase {
+    const char* label;
+    const char* field;
+    json stored;    // what the file holds for `field`
+    json readAs;    // what `field` of the record reads as
+    const char* cause;
+};
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.label; }
+
+const json kCell101 = {{"armyID", 101}, {"count", 3}, {"isLock", false}};
+const json kCell205 = {{"armyID", 205}, {"count", 1}, {"isLock", false}};
+
+class DamagedEntry : public SaveFileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedEntry, FallsBackOnlyWhereDamaged) {
+    const DamageCase& c = GetParam();
+    json stored = SoundProgress();
+    stored[c.field] = c.stored;
+    {
+        SaveFile save(Path());
+        save.Set("PlayerConfig", stored);
+        ASSERT_TRUE(save.Sync());
+    }
+    SaveFile save(Path());
+    ASSERT_EQ(save.Load(), SaveLoadStatus::Ok);  // the file itself is sound
+    std::string why;
+    json read = save.Read("PlayerConfig", Progress{}, &why);
+
+    json expected = SoundProgress();
+    expected[c.field] = c.readAs;
+    EXPECT_EQ(read, expected);
+    EXPECT_THAT(why, ::testing::StartsWith(c.cause));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "read with fallbacks: " + std::string(c.cause)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SaveFile, DamagedEntry,
+    ::testing::Values(
+        DamageCase{"IntegerTooWide", "curLevelID", 5'000'000'000, 0, "curLevelID: 5000000000 does not fit a 32-bit field"},
+        DamageCase{"NegativeTooWide", "curLevelID", -5'000'000'000, 0,
+                   "curLevelID: -5000000000 does not fit a 32-bit field"},
+        DamageCase{"TextForNumber", "gold", "lots", 0, "gold: expected an integer, found a text"},
+        DamageCase{"FractionForInteger", "gold", 2.5, 0, "gold: expected an integer, found a fractional number"},
+        DamageCase{"ListElementIsNoRecord", "armyCells", json::array({kCell101, 17, kCell205}),
+                   json::array({kCell101, kCell205}), "armyCells[1]: expected a map of fields, found an integer"},
+        DamageCase{"FieldInsideAnElement", "armyCells",
+                   json::array({{{"armyID", 101}, {"count", "x"}, {"isLock", false}}, kCell205}),
+                   json::array({{{"armyID", 101}, {"count", 0}, {"isLock", false}}, kCell205}),
+                   "armyCells[0].count: expected an integer, found a text"},
+        DamageCase{"NestedListElement", "waves", json::array({json::array({1, "x"}), json::array(), json::array({3})}),
+                   json::array({json::array({1}), json::array(), json::array({3})}),
+                   "waves[0][1]: expected an integer, found a text"},
+        DamageCase{"MapPair", "shopItems", json::array({{101, 2}, {7}, {-3, "y"}, {5, 1}}),
+                   json::array({{5, 1}, {101, 2}}), "shopItems[1]: expected a [key, value] pair, found a list"},
+        DamageCase{"ShortSlots", "unlockCards", json::array({1, 4}), json::array({1, 4, 0}),
+                   "unlockCards: holds 2 elements where 3 belong"},
+        DamageCase{"NestedRecordIsNoMap", "reserve", "x", {{"armyID", 0}, {"count", 0}, {"isLock", true}},
+                   "reserve: expected a map of fields, found a text"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SaveFileTest, AFileWhoseEntryFellBackIsCopiedOnceBeforeItIsReplaced) {
+    {
+        SaveFile save(Path());
+        save.Write("Sound", RecordV1{250, {}});
+        save.Set("Damaged", {{"gold", "lots"}});
+        ASSERT_TRUE(save.Sync());
+    }
+    const std::string original = ReadBytes(Path());
+    auto copies = [&] {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path()))
+            n += e.path().filename().string().rfind("zorbyData.bin.bad-", 0) == 0;
+        return n;
+    };
+
+    SaveFile save(Path());
+    ASSERT_EQ(save.Load(), SaveLoadStatus::Ok);
+    EXPECT_EQ(save.Read("Sound", RecordV1{}).gold, 250);
+    ASSERT_TRUE(save.Sync());
+    EXPECT_EQ(copies(), 0) << "a clean read needs no copy";
+
+    EXPECT_EQ(save.Read("Damaged", RecordV1{7, {}}).gold, 7);
+    save.Write("Damaged", RecordV1{7, {}});
+    ASSERT_TRUE(save.Sync()) << save.lastError();
+    EXPECT_EQ(save.keptAside(), dir.path() / "zorbyData.bin.bad-1");
+    EXPECT_EQ(ReadBytes(save.keptAside()), original);
+    EXPECT_NE(ReadBytes(Path()), original);
+
+    ASSERT_TRUE(save.Sync());
+    EXPECT_EQ(copies(), 1) << "the file as it was is kept once";
+}
+
+TEST_F(SaveFileTest, ALinkAtTheTemporaryNameIsNotFollowed) {
+    const auto elsewhere = dir.path() / "elsewhere.txt";
+    WriteBytes(elsewhere, "not the game's");
+    std::filesystem::create_symlink(elsewhere, AtomicTempPath(Path()));
+    SaveFile save(Path());
+    save.Set("PlayerConfig", {{"gold", 10}});
+    EXPECT_FALSE(save.Sync());
+    EXPECT_THAT(save.lastError(), ::testing::HasSubstr("cannot create"));
+    EXPECT_EQ(ReadBytes(elsewhere), "not the game's");
+    EXPECT_FALSE(std::filesystem::exists(Path()));
 }
 
 struct GarbageCase {
@@ -194,14 +311,14 @@ TEST_P(GarbageSaveFile, IsKeptAsideReportedAndNeverOverwritten) {
     WriteBytes(Path(), garbage);
 
     SaveFile save(Path());
-    EXPECT_EQ(save.Load(), SaveLoadStatus::Unreadable);
-    EXPECT_EQ(save.status(), SaveLoadStatus::Unreadable);
+    EXPECT_EQ(save.Load(), SaveLoadStatus::Corrupt);
+    EXPECT_EQ(save.status(), SaveLoadStatus::Corrupt);
     EXPECT_FALSE(save.lastError().empty());
     EXPECT_TRUE(save.Keys().empty());
     ASSERT_FALSE(save.keptAside().empty());
     EXPECT_EQ(ReadBytes(save.keptAside()), garbage);
     EXPECT_FALSE(std::filesystem::exists(Path()));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "is unreadable"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "is corrupt"));
 
     // The store carries on with a fresh file; the kept copy stays as it was.
     save.Set("GlobalConfig", {{"isMusicOn", true}});
@@ -215,7 +332,7 @@ TEST_P(GarbageSaveFile, IsKeptAsideReportedAndNeverOverwritten) {
 INSTANTIATE_TEST_SUITE_P(SaveFile, GarbageSaveFile, ::testing::ValuesIn(GarbageCases()),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(SaveFileTest, SecondUnreadableFileIsKeptBesideTheFirst) {
+TEST_F(SaveFileTest, SecondCorruptFileIsKeptBesideTheFirst) {
     WriteBytes(Path(), "first");
     SaveFile save(Path());
     save.Load();
@@ -225,12 +342,12 @@ TEST_F(SaveFileTest, SecondUnreadableFileIsKeptBesideTheFirst) {
     EXPECT_EQ(ReadBytes(dir.path() / "zorbyData.bin.bad-1"), "first");
 }
 
-TEST_F(SaveFileTest, UnreadableFileThatCannotBeMovedIsNeverOverwritten) {
+TEST_F(SaveFileTest, CorruptFileThatCannotBeMovedIsNeverOverwritten) {
     // Every name for a kept copy is taken, so the file has to stay where it is.
     for (int n = 1; n < 1000; ++n) WriteBytes(dir.path() / ("zorbyData.bin.bad-" + std::to_string(n)), "");
     WriteBytes(Path(), "garbage");
     SaveFile save(Path());
-    EXPECT_EQ(save.Load(), SaveLoadStatus::Unreadable);
+    EXPECT_EQ(save.Load(), SaveLoadStatus::Corrupt);
     EXPECT_TRUE(save.keptAside().empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "it will not be overwritten"));
     save.Set("GlobalConfig", 1);
