@@ -1,10 +1,12 @@
 // libFuzzer target: any bytes through the table loader. A file may load, be rejected by its
 // header, or raise TableFormatError; anything else (a crash, a stray exception, a sanitizer
-// report, a leak) is a bug.
+// report, a leak) is a bug. Mutated bodies rarely keep their digest, so the body parser has a
+// target of its own (TableBodyFuzz.cpp).
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "TableChecks.h"
 #include "engine/core/Log.h"
 #include "game/data/DataManager.h"
 
@@ -17,16 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         std::unique_ptr<brisko::TableData> tables =
             brisko::DataManager::Stream2Config(std::span<const uint8_t>(data, size));
-        if (tables) {
-            // Touch what a reader would: every index entry must point into its list.
-            brisko::ForEachRecordType([&](auto r) {
-                using R = decltype(r);
-                for (const auto& [id, position] : tables->Index<R>())
-                    if (position >= tables->List<R>().size() ||
-                        tables->List<R>()[position].ID != id)
-                        __builtin_trap();
-            });
-        }
+        if (tables) zorby_fuzz::CheckIndexes(*tables);
     } catch (const brisko::TableFormatError&) {
     }
     return 0;

@@ -76,10 +76,15 @@ bool SdkCore::isShutDown() const {
 
 void SdkCore::Configure(const SdkConfig& config) {
     SdkConfig c = config;
+    // A job scheduled for the time it runs at would run again in the same hand-over: with no
+    // fill, zero load and retry delays would retry for ever inside one frame. Shorter times
+    // are raised to the floor without a word, as "as fast as it goes" is a fair thing to ask.
     auto delay = [](double& d, const char* name) {
-        if (std::isfinite(d) && d >= 0.0) return;
-        Log::Warning("Pelora SDK: {} {} is not a time; using 0", name, d);
-        d = 0.0;
+        if (!std::isfinite(d) || d < 0.0) {
+            Log::Warning("Pelora SDK: {} {} is not a time; using {}", name, d, SdkConfig::kMinDelay);
+            d = SdkConfig::kMinDelay;
+        }
+        d = std::max(d, SdkConfig::kMinDelay);
     };
     auto chance = [](float& p, const char* name) {
         if (std::isfinite(p) && p >= 0.0f && p <= 1.0f) return;

@@ -21,8 +21,10 @@ namespace sdk {
 
 class SdkCore;
 
-// How the simulation behaves. Times are seconds of the engine's real time.
+// How the simulation behaves. Times are seconds of the engine's real time, kMinDelay at the
+// least.
 struct SdkConfig {
+    static constexpr double kMinDelay = 0.01;
     double initDelay = 0.5;      // from "init" until the networks report ready
     double loadDelay = 1.0;      // how long loading one ad takes
     double retryDelay = 3.0;     // wait after a load found no ad before the next try

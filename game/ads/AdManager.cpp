@@ -40,7 +40,16 @@ bool AdManager::IsInitialized() {
 
 bool AdManager::NoForcedAds() { return PlayerPrefs::GetInt(kNoForcedAdsKey, 0) != 0; }
 
-void AdManager::set_NoForcedAds(bool value) { PlayerPrefs::SetInt(kNoForcedAdsKey, value ? 1 : 0); }
+void AdManager::set_NoForcedAds(bool value) {
+    PlayerPrefs::SetInt(kNoForcedAdsKey, value ? 1 : 0);
+    if (value) return;
+    // The provider left the banner and interstitials off while the setting was on; they are
+    // enabled now (each at most once per process, so clearing it twice changes nothing).
+    if (AdManager* manager = instance.get()) {
+        manager->CreateBanner();
+        manager->LoadInterstitialAd();
+    }
+}
 
 bool AdManager::isOverNoAdLevel() { return PlayerPrefs::GetInt(kCurrMaxLevelKey, 0) >= AdPerception::noAdLevel; }
 

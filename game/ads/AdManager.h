@@ -33,6 +33,7 @@ public:
     static bool IsInitialized();
     // The player has turned banner and interstitials off ("NO_FORCED_ADS" non-zero).
     static bool NoForcedAds();
+    // Clearing it enables the banner and interstitial formats the provider left off.
     static void set_NoForcedAds(bool value);
     // The highest level reached is past the thresholds of AdPerception.
     static bool isOverNoAdLevel();

@@ -39,7 +39,7 @@ PeloraAdsProvider::PeloraAdsProvider() {
     if (m_IsInBlackList) return;
     SubscribeSdkEvents();
     // A player who turned forced ads off must not see the banner the SDK would put up by
-    // itself once enabled; the manager enables both formats later if the setting changes.
+    // itself once enabled; AdManager::set_NoForcedAds(false) enables both formats later.
     if (!AdManager::NoForcedAds()) {
         CreateBanner();
         LoadInterstitialAd();

@@ -1,15 +1,13 @@
 #include "game/core/Utils.h"
 
 #include <cmath>
-#include <ctime>
-#include <iomanip>
 #include <mutex>
-#include <sstream>
+#include <random>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/render/DebugLines.h"
 #include "fmt/format.h"
@@ -36,34 +34,81 @@ SysClock::time_point Now() {
     return s.clock ? s.clock() : SysClock::now();
 }
 
-// ISO 8601 date-time: "2026-12-23T08:00:00", optional fraction, "Z" or "+hh:mm"; no zone = UTC.
-bool ParseIso8601(const std::string& text, SysClock::time_point& out) {
-    int Y, M, D, h = 0, m = 0;
-    double s = 0;
-    char tail[32] = {0};
-    int n = std::sscanf(text.c_str(), "%4d-%2d-%2d%*1[T ]%2d:%2d:%lf%31s", &Y, &M, &D, &h, &m, &s, tail);
-    if (n < 3) return false;
-    if (n >= 3 && n < 6 && text.size() > 10) return false;
-    if (M < 1 || M > 12 || D < 1 || D > 31 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s >= 61) return false;
-    std::tm tm{};
-    tm.tm_year = Y - 1900;
-    tm.tm_mon = M - 1;
-    tm.tm_mday = D;
-    tm.tm_hour = h;
-    tm.tm_min = m;
-    tm.tm_sec = 0;
-    time_t base = timegm(&tm);
-    if (base == static_cast<time_t>(-1)) return false;
-    long offsetSeconds = 0;
-    std::string zone = tail;
-    if (!zone.empty() && zone != "Z") {
-        int zh = 0, zm = 0;
-        char sign = zone[0];
-        if ((sign != '+' && sign != '-') || std::sscanf(zone.c_str() + 1, "%2d:%2d", &zh, &zm) < 1) return false;
-        offsetSeconds = (zh * 3600 + zm * 60) * (sign == '+' ? 1 : -1);
+// Reads exactly `n` decimal digits at `p`.
+bool Digits(std::string_view text, size_t& p, int n, int& out) {
+    if (p + n > text.size()) return false;
+    out = 0;
+    for (int i = 0; i < n; ++i) {
+        char c = text[p + i];
+        if (c < '0' || c > '9') return false;
+        out = out * 10 + (c - '0');
     }
-    auto ms = static_cast<long long>(std::llround((static_cast<double>(base) - offsetSeconds + s) * 1000.0));
-    out = SysClock::time_point(std::chrono::milliseconds(ms));
+    p += n;
+    return true;
+}
+
+bool Expect(std::string_view text, size_t& p, char c) {
+    if (p >= text.size() || text[p] != c) return false;
+    ++p;
+    return true;
+}
+
+// The server's clock in ISO 8601: "2026-12-23", optionally "T" or " " and "08:00[:00[.123]]",
+// then "Z", "+05:30", "+0530" or "+05"; no zone means UTC. The date must exist on the calendar
+// and nothing may follow: a clock read from a half-understood text would shift every stored
+// timestamp.
+bool ParseIso8601(std::string_view text, SysClock::time_point& out) {
+    using namespace std::chrono;
+    size_t p = 0;
+    int Y, M, D;
+    if (!Digits(text, p, 4, Y) || !Expect(text, p, '-') || !Digits(text, p, 2, M) || !Expect(text, p, '-') ||
+        !Digits(text, p, 2, D))
+        return false;
+    const year_month_day date{year(Y), month(static_cast<unsigned>(M)), day(static_cast<unsigned>(D))};
+    if (!date.ok()) return false;
+    int h = 0, m = 0, s = 0;
+    long long micros = 0;
+    long offsetSeconds = 0;
+    if (p < text.size()) {
+        if (text[p] != 'T' && text[p] != ' ') return false;
+        ++p;
+        if (!Digits(text, p, 2, h) || !Expect(text, p, ':') || !Digits(text, p, 2, m)) return false;
+        if (p < text.size() && text[p] == ':') {
+            ++p;
+            if (!Digits(text, p, 2, s)) return false;
+            if (p < text.size() && (text[p] == '.' || text[p] == ',')) {
+                ++p;
+                const size_t first = p;
+                long long scale = 100000;
+                for (; p < text.size() && text[p] >= '0' && text[p] <= '9'; ++p, scale /= 10)
+                    micros += (text[p] - '0') * scale;  // digits past microseconds add nothing
+                if (p == first) return false;
+            }
+        }
+        // 24:00 and leap seconds are not what a server clock sends.
+        if (h > 23 || m > 59 || s > 59) return false;
+        if (p < text.size()) {
+            const char sign = text[p++];
+            if (sign == 'Z') {
+                // UTC
+            } else if (sign == '+' || sign == '-') {
+                int zh = 0, zm = 0;
+                if (!Digits(text, p, 2, zh)) return false;
+                if (p < text.size()) {
+                    if (text[p] == ':') ++p;
+                    if (!Digits(text, p, 2, zm)) return false;
+                }
+                if (zh > 23 || zm > 59) return false;
+                offsetSeconds = (zh * 3600L + zm * 60L) * (sign == '+' ? 1 : -1);
+            } else {
+                return false;
+            }
+        }
+        if (p != text.size()) return false;
+    }
+    const auto instant = sys_days(date) + hours(h) + minutes(m) + seconds(s) + microseconds(micros) -
+                         seconds(offsetSeconds);
+    out = time_point_cast<SysClock::duration>(instant);
     return true;
 }
 
@@ -111,19 +156,27 @@ std::string Utils::ParseTimeSeconds(int t, bool hasSecond) {
 }
 
 std::string Utils::NewObjectId() {
-    auto put = [](std::string& out, uint32_t v) { out += fmt::format("{:08x}", v); };
-    std::string id;
-    put(id, static_cast<uint32_t>(timestamp()));
-    put(id, static_cast<uint32_t>(engine::Random::Range(0, 0x7FFFFFFF)));
-    put(id, static_cast<uint32_t>(engine::Random::Range(0, 0x7FFFFFFF)));
-    return id;
+    // From the system's entropy, not the engine's seeded stream: every install must get its own
+    // id, and drawing one must not shift the game's reproducible random sequence.
+    static std::mutex mutex;
+    static std::random_device device;
+    uint32_t a, b;
+    {
+        std::lock_guard lock(mutex);
+        a = device() & 0x7FFFFFFFu;
+        b = device() & 0x7FFFFFFFu;
+    }
+    return fmt::format("{:08x}{:08x}{:08x}", static_cast<uint32_t>(timestamp()), a, b);
 }
 
 engine::Color Utils::ColorConvert(const std::string& hex) {
     if (hex.empty()) return engine::Color(0, 0, 0, 0);
-    size_t used = 0;
-    unsigned long long v = std::stoull(hex, &used, 16);  // throws std::invalid_argument on non-hex text
-    if (used != hex.size()) throw std::invalid_argument("not a hexadecimal colour: " + hex);
+    // Only bare hex digits: stoull alone would also take "0x", a sign or leading spaces.
+    if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        throw std::invalid_argument("not a hexadecimal colour: " + hex);
+    // Only the low 24 bits count, so the digits before the last six may be dropped unread.
+    const std::string low = hex.size() > 6 ? hex.substr(hex.size() - 6) : hex;
+    const unsigned long v = std::stoul(low, nullptr, 16);
     return engine::Color(((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, 1.0f);
 }
 

@@ -26,15 +26,19 @@ class Utils {
 public:
     // Whole seconds since 1970-01-01 UTC (plus the server correction), truncated.
     static int timestamp();
-    // Adopts the server's clock when it differs from ours by 5 s or more.
+    // Adopts the server's clock when it differs from ours by 5 s or more. The text is an ISO 8601
+    // date, optionally with a time (seconds and fraction optional) and a zone ("Z", "+05:30",
+    // "+0530", "+05"); without a zone it is UTC. Anything else is logged and changes nothing.
     static void SyncTime(const std::string& serverTimeISO8601);
     // "01:02:05", "02:05", "07", or "" for t <= 0.
     static std::string ParseTimeSeconds(int t, bool hasSecond);
     static std::string TimeSupply0(int number);
     static std::string FormatInt(int num);
-    // 24 lowercase hex digits: the timestamp and two random 32-bit numbers.
+    // 24 lowercase hex digits: the timestamp and two random 31-bit numbers from the system's
+    // entropy (never the engine's seeded stream).
     static std::string NewObjectId();
-    // "e41b37" -> (0.894, 0.106, 0.216, 1); empty -> transparent black. Throws on non-hex text.
+    // "e41b37" -> (0.894, 0.106, 0.216, 1); empty -> transparent black. Throws on anything but
+    // bare hex digits ("0x", signs and spaces included).
     static engine::Color ColorConvert(const std::string& hexadecimal);
 
     static bool IsEmpty(engine::Vector3 v);

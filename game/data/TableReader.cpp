@@ -137,7 +137,8 @@ TableHeaderState CheckTableHeader(TableReader& reader, std::string_view expected
     std::string buildId = reader.ReadString();
     if (!expectedBuildId.empty() && buildId != expectedBuildId) return TableHeaderState::BadBuildId;
     std::string digest = reader.ReadString();
-    if (digest != Md5Hex(reader.Rest())) return TableHeaderState::BadDigest;
+    // Md5Hex gives "" when the digest cannot be computed: an empty digest must not match it.
+    if (digest.empty() || digest != Md5Hex(reader.Rest())) return TableHeaderState::BadDigest;
     return TableHeaderState::Accepted;
 }
 

@@ -15,6 +15,7 @@
 #include "game/core/GameCoroutine.h"
 #include "game/save/SaveManager.h"
 #include "game/services/HttpClient.h"
+#include "game/services/ServerUrl.h"
 
 namespace brisko {
 
@@ -47,19 +48,6 @@ std::string_view Trim(std::string_view s) {
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-// A base address the signup path can be appended to: http or https, a host, and nothing that
-// would change what the appended path means (query, fragment, user part, spaces, controls).
-bool IsPlainBaseUrl(std::string_view url) {
-    std::string scheme = engine::UriScheme(url);
-    if (scheme != "http" && scheme != "https") return false;
-    std::string_view rest = url.substr(scheme.size());
-    if (rest.substr(0, 3) != "://" || rest.size() == 3 || rest[3] == '/') return false;
-    return std::none_of(url.begin(), url.end(), [](char c) {
-        auto u = static_cast<unsigned char>(c);
-        return u <= 0x20 || u == 0x7F || c == '?' || c == '#' || c == '@' || c == '\\';
     });
 }
 

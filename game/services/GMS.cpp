@@ -15,6 +15,7 @@
 #include "fmt/format.h"
 #include "game/core/Utils.h"
 #include "game/services/GMSExt.h"
+#include "game/services/ServerUrl.h"
 
 namespace zorby {
 
@@ -40,6 +41,12 @@ void GMS::SetServerUrl(std::string url) {
     // Each engine run (each test) names its own server.
     std::call_once(once, [] { engine::Engine::AddResetHook([] { ServerUrlSlot().clear(); }); });
     while (!url.empty() && url.back() == '/') url.pop_back();
+    // The address comes from an option or a preference and the event paths and the install's
+    // identity are appended to it, so it is checked here, whoever the caller.
+    if (!url.empty() && !brisko::IsPlainBaseUrl(url)) {
+        engine::Log::Error("GMS: the event server setting is not a plain http(s) address; nothing is sent");
+        url.clear();
+    }
     ServerUrlSlot() = std::move(url);
 }
 

@@ -58,7 +58,9 @@ public:
     // Set at start-up.
     bool hasInit = false;
 
-    // The event server's base address; empty turns the client off. Kept for the process.
+    // The event server's base address; empty turns the client off. Kept for the process. An
+    // address that is not plain http(s) (a query, fragment, user part, spaces) is logged and
+    // turns the client off too.
     static void SetServerUrl(std::string url);
     static const std::string& serverUrl();
 

@@ -52,8 +52,13 @@ public:
         Post(std::move(url), data, Typed<T>(std::move(onRespond)));
     }
 
-    // Reads a JSON reply and answers as the typed forms do; a body that is no envelope at all
-    // is logged and answers nothing.
+    // The code a typed reply gets when its body is not a JSON object at all (a proxy's error
+    // page, a bare text): not 0, so that a caller taking 0 for success does not take a default
+    // record for the server's answer.
+    static constexpr int kNotJsonReply = -1;
+
+    // Reads a JSON reply and answers as the typed forms do; a body that is no JSON object is
+    // handed over as text with kNotJsonReply.
     template <class T>
     static void DeliverReply(const std::string& body, const OnReply<T>& onRespond);
 
@@ -81,7 +86,9 @@ void HttpClient::DeliverReply(const std::string& body, const OnReply<T>& onRespo
     if (!onRespond) return;
     nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
     if (!j.is_object()) {
-        engine::Log::Error("HttpClient: the reply is not a JSON object ({} bytes); nothing is answered", body.size());
+        engine::Log::Warning("HttpClient: the reply is not a JSON object ({} bytes); it is handed over as text",
+                             body.size());
+        onRespond(kNotJsonReply, body, T{});
         return;
     }
     // A missing field takes its default, as the server's older replies omit them.

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/tween/Ease.h"
@@ -28,9 +29,10 @@ const Family kFamilies[] = {
 
 class EaseFamily : public ::testing::TestWithParam<Family> {};
 
-std::string FamilyName(const ::testing::TestParamInfo<Family>& info) {
-    return std::string(EaseName(info.param.in)).substr(2);
-}
+// "Quad" for the quadratic trio, in test names, listings and failure messages.
+std::string Name(const Family& f) { return std::string(EaseName(f.in)).substr(2); }
+void PrintTo(const Family& f, std::ostream* os) { *os << Name(f); }
+std::string FamilyName(const ::testing::TestParamInfo<Family>& info) { return Name(info.param); }
 
 }  // namespace
 

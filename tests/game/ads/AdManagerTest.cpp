@@ -212,6 +212,15 @@ TEST_F(Ads, NoForcedAdsKeepsBannerAndInterstitialsOffButNotRewardedAds) {
     t.WriteContent("Scenes/Empty.json", R"({"roots": []})");
     t.LoadScene("Empty");
     EXPECT_TRUE(t.log().Contains("NoForcedAds: True"));
+
+    // Turning the setting off again brings the banner and the interstitials, once.
+    AdManager::set_NoForcedAds(false);
+    AdManager::set_NoForcedAds(false);
+    EXPECT_THAT(Enabled(), ElementsAre("[3]", "[1,6]", "[2]"));
+    manager->SetBannerVisible(true);
+    t.StepSeconds(1.1f);
+    EXPECT_TRUE(sdk::SimulatedSdk::Find()->display().bannerShown);
+    EXPECT_EQ(manager->interstitialAdState(), AdState::Loaded);
 }
 
 TEST_F(Ads, WithForcedAdsOnTheBannerFollowsTheLevelThreshold) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -118,6 +119,19 @@ TEST_F(Sdk, ALoadWithoutFillFailsRetriesAndLeavesShowsFailing) {
     PeloraProxy::ShowRewardedAd();
     t.Step(2);
     EXPECT_THAT(journal.Take(), ElementsAre(Line("RewardedAdFailedToShow", "sim_rewarded", "No ad is loaded")));
+}
+
+TEST_F(Sdk, ZeroDelaysWithoutFillRetryAtTheFloorInsteadOfSpinning) {
+    sdk::SdkConfig config = TestConfig();
+    config.initDelay = config.loadDelay = config.retryDelay = 0.0;
+    config.fillRate = 0.0f;
+    Start({PeloraProxy::ADFORMAT_REWARDEDAD}, config);  // 1.7 s
+    const std::vector<std::string> got = journal.Take();
+    const auto failed = std::count(got.begin(), got.end(), Line("RewardedAdFailedToLoad", "sim_rewarded", "No fill"));
+    // One try per load and retry floor at the most, and still trying.
+    EXPECT_GE(failed, 10);
+    EXPECT_LE(failed, static_cast<long>(1.7 / (2 * sdk::SdkConfig::kMinDelay)) + 1);
+    EXPECT_LE(sdk::SimulatedSdk::Find()->pendingJobs(), 1u);
 }
 
 TEST_F(Sdk, AClosedEarlyOrFailingAdPaysNothingAndLoadsAgain) {

@@ -99,6 +99,7 @@ TEST_F(Bus, SignatureMisuseRaisesErrors) {
     EXPECT_EQ(EventBus::ListenerCount(MsgType::BATTLE_WIN), 1u);
     EventBus::Unsubscribe(MsgType::BATTLE_WIN, &a, &Listener::OnWin);
     EXPECT_THROW(EventBus::Unsubscribe(MsgType::BATTLE_WIN, &a, &Listener::OnWin), EventBusError);  // forgotten
+    EXPECT_NO_THROW(EventBus::Broadcast(MsgType::BATTLE_WIN, 1.5f)) << "nobody listens: no signature to break";
     // Once the list is empty the name may take another signature.
     EventBus::Subscribe(MsgType::BATTLE_WIN, &a, &Listener::OnPlain);
     EventBus::Broadcast(MsgType::BATTLE_WIN);

@@ -1,5 +1,9 @@
 #include "game/core/Utils.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Random.h"
 #include "engine/render/DebugLines.h"
 #include "engine/testing/Harness.h"
 #include "gtest/gtest.h"
@@ -38,20 +42,118 @@ TEST(Utils, CountdownAndNumberTexts) {
     EXPECT_EQ(Utils::TimeSupply0(10), "10");
 }
 
-TEST(Utils, IdsAndColours) {
+TEST(Utils, SyncTimeReadsIso8601AndNothingElse) {
     engine::testing::TestEngine t;
-    std::string id = Utils::NewObjectId();
-    EXPECT_EQ(id.size(), 24u);
-    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
-    EXPECT_NE(id, Utils::NewObjectId());
-    engine::Color c = Utils::ColorConvert("e41b37");
-    EXPECT_NEAR(c.r, 0.894f, 1e-3f);
-    EXPECT_NEAR(c.g, 0.106f, 1e-3f);
-    EXPECT_NEAR(c.b, 0.216f, 1e-3f);
-    EXPECT_EQ(c.a, 1.0f);
-    EXPECT_TRUE(Utils::ColorConvert("") == engine::Color(0, 0, 0, 0));
-    EXPECT_TRUE(Utils::ColorConvert("ff00ff00") == engine::Color(0, 1, 0, 1));  // higher bits ignored
-    EXPECT_THROW(Utils::ColorConvert("zz"), std::exception);
+    using namespace std::chrono;
+    static constexpr int kEpoch = 0;  // our clock: 1970, so every readable server time is adopted
+    static constexpr int kAt = 1'800'000'010;  // 2027-01-15 08:00:10 UTC
+    struct Case {
+        const char* text;
+        int timestamp;  // kEpoch: rejected
+    };
+    const Case cases[] = {
+        {"2027-01-15T08:00:10Z", kAt},
+        {"2027-01-15T08:00:10", kAt},  // no zone: UTC
+        {"2027-01-15 08:00:10Z", kAt},
+        {"2027-01-15T13:30:10+05:30", kAt},
+        {"2027-01-15T13:30:10+0530", kAt},
+        {"2027-01-15T03:00:10-05", kAt},
+        {"2027-01-14T23:15:10-08:45", kAt},
+        {"2027-01-15T08:00:10.999Z", kAt},  // the fraction does not round up a second
+        {"2027-01-15T08:00:10,5Z", kAt},
+        {"2027-01-15T08:00Z", kAt - 10},  // no seconds
+        {"2027-01-15T13:30+05:30", kAt - 10},
+        {"2027-01-15", kAt - 8 * 3600 - 10},
+        {"2024-02-29T00:00:00Z", 1'709'164'800},
+        {"2026-02-31T00:00:00Z", kEpoch},  // no such day
+        {"2025-02-29T12:00:00Z", kEpoch},
+        {"2027-13-01T00:00:00Z", kEpoch},
+        {"2027-01-00", kEpoch},
+        {"2027-01-15T24:00:00Z", kEpoch},
+        {"2027-01-15T08:60:00Z", kEpoch},
+        {"2027-01-15T08:00:60Z", kEpoch},
+        {"2027-01-15T08:00:10Z trailing", kEpoch},
+        {"2027-01-15T08:00:10+05:30x", kEpoch},
+        {"2027-01-15T08:00:10+05:", kEpoch},
+        {"2027-01-15T08:00:10+5:30", kEpoch},
+        {"2027-01-15T08:00:10+24:00", kEpoch},
+        {"2027-01-15T08:00:10.", kEpoch},
+        {"2027-01-15T08", kEpoch},
+        {"2027-01-15T", kEpoch},
+        {"2027-1-15T08:00:10Z", kEpoch},
+        {"yesterday", kEpoch},
+        {"", kEpoch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Utils::ResetClock();
+        Utils::SetClock([] { return system_clock::time_point(seconds(kEpoch)); });
+        t.log().Clear();
+        Utils::SyncTime(c.text);
+        EXPECT_EQ(Utils::timestamp(), c.timestamp);
+        EXPECT_EQ(t.log().Contains(engine::LogLevel::Error, std::string("Cant parse serverTimeISO8601: ") + c.text),
+                  c.timestamp == kEpoch);
+    }
+}
+
+TEST(Utils, ObjectIdsComeFromTheSystemNotTheSeededStream) {
+    using namespace std::chrono;
+    std::vector<std::string> ids;
+    for (int install = 0; install < 2; ++install) {
+        engine::testing::TestEngine t;  // the same default seed, the same second
+        Utils::SetClock([] { return system_clock::time_point(seconds(0x6543210f)); });
+        engine::Random::InitState(7);
+        const int first = engine::Random::Range(0, 1 << 30);
+        engine::Random::InitState(7);
+        ids.push_back(Utils::NewObjectId());
+        EXPECT_EQ(engine::Random::Range(0, 1 << 30), first) << "the game's random sequence moved";
+    }
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(id.size(), 24u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(id.substr(0, 8), "6543210f");
+        // Both random words are non-negative 32-bit numbers.
+        EXPECT_LE(id[8], '7');
+        EXPECT_LE(id[16], '7');
+    }
+    EXPECT_NE(ids[0], ids[1]) << "two installs drew the same id";
+}
+
+TEST(Utils, ColoursAreBareHexDigits) {
+    struct Case {
+        const char* text;
+        bool ok;
+        engine::Color colour;
+    };
+    const Case cases[] = {
+        {"", true, {0, 0, 0, 0}},
+        {"e41b37", true, {0xe4 / 255.0f, 0x1b / 255.0f, 0x37 / 255.0f, 1}},
+        {"E41B37", true, {0xe4 / 255.0f, 0x1b / 255.0f, 0x37 / 255.0f, 1}},
+        {"ff", true, {0, 0, 1, 1}},
+        {"ff00ff00", true, {0, 1, 0, 1}},                 // higher bits ignored
+        {"123456789abcdef0123456e41b37", true, {0xe4 / 255.0f, 0x1b / 255.0f, 0x37 / 255.0f, 1}},
+        {"0xe41b37", false, {}},
+        {"0Xff", false, {}},
+        {" e41b37", false, {}},
+        {"e41b37 ", false, {}},
+        {"-1", false, {}},
+        {"+ff", false, {}},
+        {"e41b3g", false, {}},
+        {"zz", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (!c.ok) {
+            EXPECT_THROW(Utils::ColorConvert(c.text), std::exception);
+            continue;
+        }
+        engine::Color got = Utils::ColorConvert(c.text);
+        EXPECT_NEAR(got.r, c.colour.r, 1e-6f);
+        EXPECT_NEAR(got.g, c.colour.g, 1e-6f);
+        EXPECT_NEAR(got.b, c.colour.b, 1e-6f);
+        EXPECT_EQ(got.a, c.colour.a);
+    }
 }
 
 TEST(Utils, PlanarGeometry) {

@@ -1,7 +1,12 @@
 // The shipped design set compiles, loads and holds together; every seed of the fuzz corpus
 // goes through the loader without crashing.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "TableFixtures.h"
 #include "engine/testing/Harness.h"
@@ -166,26 +171,53 @@ TEST_F(StarterTables, EveryReferencedIdExists) {
     EXPECT_EQ(trapLives, (std::set<int32_t>{0, 1}));
 }
 
-// Every seed loads, is rejected, or throws TableFormatError; nothing else may happen.
+namespace {
+
+std::map<std::string, std::vector<uint8_t>> Seeds(const char* folder) {
+    std::map<std::string, std::vector<uint8_t>> seeds;
+    for (const auto& entry : std::filesystem::directory_iterator(tablefixtures::SourceRoot() / "fuzz/corpus" / folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        seeds[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    return seeds;
+}
+
+}  // namespace
+
+// Every seed loads, is rejected, or throws TableFormatError; nothing else may happen. The
+// seeds of the body parser are the bodies of the file seeds, starter tables included.
 TEST(FuzzCorpus, EverySeedGoesThroughTheLoader) {
     engine::testing::TestEngine t;
-    std::filesystem::path corpus = tablefixtures::SourceRoot() / "fuzz/corpus/tables";
-    int seeds = 0, loaded = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-        ++seeds;
+    const auto files = Seeds("tables"), bodies = Seeds("table-body");
+    int loaded = 0;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
         try {
             if (DataManager::Stream2Config(bytes)) ++loaded;
         } catch (const TableFormatError&) {
         }
     }
-    EXPECT_GT(seeds, 0) << "an empty corpus would prove nothing";
-    EXPECT_GT(loaded, 0);
-    std::ifstream starter(corpus / "starter.bin", std::ios::binary);
-    ASSERT_TRUE(starter) << "the built starter table file is part of the corpus";
-    std::unique_ptr<TableData> tables = DataManager::Stream2Config(starter);
-    ASSERT_NE(tables, nullptr);
-    EXPECT_FALSE(tables->KnightArmy.empty());
+    EXPECT_GT(loaded, 0) << "seeds the header refuses never reach the body";
+    ASSERT_TRUE(files.count("starter.bin")) << "the built starter table file is part of the corpus";
+    std::unique_ptr<TableData> starter = DataManager::Stream2Config(files.at("starter.bin"));
+    ASSERT_NE(starter, nullptr);
+    EXPECT_FALSE(starter->KnightArmy.empty());
+
+    for (const auto& [name, bytes] : bodies) {
+        SCOPED_TRACE(name);
+        TableReader reader(bytes);
+        TableData tables;
+        try {
+            tables.Deserialize(reader);
+        } catch (const TableFormatError&) {
+        }
+    }
+    ASSERT_TRUE(bodies.count("starter.bin"));
+    TableReader reader(bodies.at("starter.bin"));
+    TableData body;
+    body.Deserialize(reader);
+    ForEachRecordType([&](auto r) {
+        using R = decltype(r);
+        EXPECT_EQ(body.List<R>().size(), starter->List<R>().size()) << RecordSchema<R>::name;
+    });
 }

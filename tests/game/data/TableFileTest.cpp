@@ -86,6 +86,7 @@ TEST(TableFile, HeaderChecksRunInOrderAndGiveTheirCodes) {
          TableHeaderState::BadDigest},
         {"body changed after the digest", Cat({Header("TT", 4, id, digest), body.bytes(), {0}}),
          TableHeaderState::BadDigest},
+        {"an empty digest", Cat({Header("TT", 4, id, ""), body.bytes()}), TableHeaderState::BadDigest},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -184,37 +185,55 @@ TEST(TableFile, BrokenBodiesFailTheWholeLoad) {
     struct Case {
         const char* what;
         TableWriter body;
+        const char* error;  // the fault the loader must name, not a later one it runs into
     } cases[] = {
-        {"a row cut short", truncatedBody},
-        {"a duplicate id", rowWith([](TableWriter& w) { tablefixtures::StrikeJumpRow(w, 1); })},
+        {"a row cut short", truncatedBody, "row of 12 bytes"},
+        {"a duplicate id", rowWith([](TableWriter& w) { tablefixtures::StrikeJumpRow(w, 1); }), "ID 1 twice"},
         {"a negative string length", rowWith([](TableWriter& w) {
              w.BeginRow(RecordSchema<TrapDefine>::tableIndex);
              w.WriteTag(FieldKind::String, 1);
              w.WriteInt32(-2);
              w.EndRow();
-         })},
+         }),
+         "negative string length -2"},
         {"a string running past its row", rowWith([](TableWriter& w) {
              w.BeginRow(RecordSchema<TrapDefine>::tableIndex);
              w.WriteTag(FieldKind::String, 1);
              w.WriteInt32(3);
              w.EndRow();
              tablefixtures::StrikeJumpRow(w, 9);  // bytes exist, but outside the row
-         })},
+         }),
+         "read of 3 bytes"},
+        {"a number running past its row", rowWith([](TableWriter& w) {
+             w.WriteInt32(MakeTag(kRowKindCode, RecordSchema<StrikeJumpDefine>::tableIndex));
+             w.WriteInt32(4 + 4);  // the tag and half of the 8-byte ID
+             w.WriteTag(FieldKind::Int64, 0);
+             w.WriteInt64(2);
+             tablefixtures::StrikeJumpRow(w, 3);
+         }),
+         "read of 8 bytes"},
         {"a row size past the end", rowWith([](TableWriter& w) {
              w.WriteInt32(0xA000C);
              w.WriteInt32(1000);
-         })},
+         }),
+         "row of 1000 bytes"},
         {"a negative row size", rowWith([](TableWriter& w) {
              w.WriteInt32(0xA000C);
              w.WriteInt32(-8);
-         })},
-        {"a table tag without a size", rowWith([](TableWriter& w) { w.WriteInt32(0xA000C); })},
+         }),
+         "row of -8 bytes"},
+        {"a table tag without a size", rowWith([](TableWriter& w) { w.WriteInt32(0xA000C); }), "read of 4 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine::testing::TestEngine t;
         Bytes file = c.body.Finish();
-        EXPECT_THROW(DataManager::Stream2Config(file), TableFormatError);
+        try {
+            DataManager::Stream2Config(file);
+            ADD_FAILURE() << "the body was accepted";
+        } catch (const TableFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
 
         t.WriteContent("TableData.bin", std::string(file.begin(), file.end()));
         DataManager& data = DataManager::Instance();

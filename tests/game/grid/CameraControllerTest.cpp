@@ -9,11 +9,14 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/testing/Harness.h"
 #include "game/GameComponents.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/data/GlobalConstant.h"
+#include "game/grid/BattleController.h"
+#include "game/grid/DragDropController.h"
 #include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
 
@@ -177,36 +180,53 @@ TEST_F(CameraControllerTest, PanIsClampedToTheBoundsAndKeepsTheHeight) {
 }
 
 TEST_F(CameraControllerTest, OneFingerDragPansTheCamera) {
-    // What the drag pump of the grid does during a fight: each frame's finger movement moves
-    // the camera by (0.05 dy, 0, -0.05 dx) and the camera clamps and follows.
-    struct Pump {
-        CameraController* cam;
-        void Frame() {
-            if (engine::Input::touchCount() == 0) return;
-            engine::Vector2 d = engine::Input::GetTouch(0).deltaPosition;
-            Vector3 p = cam->transform()->position();
-            EventBus::Broadcast(MsgType::REPEAT_CALCULATE_POS, Vector3(p.x + 0.05f * d.y, p.y, p.z - 0.05f * d.x));
-        }
-    };
-    CameraController* cam = ArriveAtBattle();
-    Vector3 start = cam->transform()->position();
-    float height = cam->mDestPos.y;  // a pan snaps to the view's exact height
-    Pump pump{cam};
+    // The fight as the battle scene has it: this camera is the main one, and the grid's touch
+    // pump and controller turn the finger into pans.
+    CameraController* cam = MakeCamera();
+    cam->gameObject()->set_tag("MainCamera");
+    cam->gameObject()->AddComponent<engine::Camera>();
+    auto* battle = t.Spawn<BattleController>("Battle");
+    battle->knightSpawn = engine::GameObject::Create("KnightSpawn")->transform();
+    battle->knightCellBgTran = engine::GameObject::Create("KnightCellBg")->transform();
+    battle->gameObject()->AddComponent<DragDropController>();
+    battle->closeMergeTouch = true;
     auto& input = engine::Input::system();
-    input.PointerDown(0, {100, 100});
+    auto finger = [&](engine::Vector2 p) {
+        input.PointerDown(0, p);
+        t.Step();
+    };
+
+    // On the way to the battle view a drag leaves the glide's destination alone, and the
+    // camera arrives there all the same.
+    EventBus::Broadcast(MsgType::CAMERA_START_MOVE);
+    t.Step(3);
+    finger({100, 100});
+    finger({60, 140});  // 40 px left, 40 px up
+    ExpectNear(cam->mDestPos, kBattlePos);
+    ExpectNear(cam->mOffsetPos, kBattlePos);
+    EXPECT_EQ(cam->mMovingType, MoveType::Battle);
+    input.PointerUp(0);
     t.Step();
-    pump.Frame();
-    input.PointerDown(0, {60, 140});  // 40 px left, 40 px up
-    t.Step();
-    pump.Frame();
+    Settle(cam);
+    ASSERT_EQ(arrivals, 1);
+    EXPECT_LT(Vector3::Distance(cam->transform()->position(), kBattlePos), CameraController::kArriveDistance);
+
+    // After the arrival each drag frame moves the camera by (0.05 dy, 0, -0.05 dx), at the
+    // view's exact height.
+    const Vector3 start = cam->transform()->position();
+    const float height = kBattlePos.y;
+    finger({100, 100});
+    finger({60, 140});
+    ExpectNear(cam->transform()->position(), Vector3(start.x + 2, height, start.z + 2));
+    ExpectNear(cam->mOffsetPos, Vector3(start.x + 2, start.y, start.z + 2));
+    t.Step(5);  // a held finger is no pan, and nothing glides
     ExpectNear(cam->transform()->position(), Vector3(start.x + 2, height, start.z + 2));
     // A long drag right runs into the lower z bound and stays there.
-    input.PointerDown(0, {2060, 140});
-    t.Step();
-    pump.Frame();
+    finger({2060, 140});
     ExpectNear(cam->transform()->position(), Vector3(start.x + 2, height, cam->maxLeft));
     input.PointerUp(0);
     t.Step();
+    ExpectNear(cam->transform()->position(), Vector3(start.x + 2, height, cam->maxLeft));
 }
 
 TEST_F(CameraControllerTest, QuickShopCloseJumpsHomeWithoutGliding) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -148,7 +150,10 @@ protected:
         input().PointerDown(0, p);
         t.Step();
     }
-    void Release() {
+    // Lifts the finger; with `at`, it moves there in the frame it is lifted, so the release
+    // frame's touch stands somewhere the last drag frame did not.
+    void Release(std::optional<Vector2> at = std::nullopt) {
+        if (at) input().PointerDown(0, *at);
         input().PointerUp(0);
         t.Step();
     }
@@ -224,6 +229,8 @@ struct DropCase {
     int goldGained;
 };
 constexpr int kStrip = 100, kOutside = 101;
+// Names the case in test listings and failure messages instead of its bytes.
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class DropOutcomes : public DragTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -499,7 +506,9 @@ TEST_F(DragTest, ThePumpReportsTheLastDraggedPositionAndStopsWhenSwitchedOff) {
     t.Step();
     input().PointerUp(1);
     t.Step();
-    Release();
+    Release(Vector2{400, 500});
+    ASSERT_EQ(engine::Input::touchCount(), 1);
+    ASSERT_TRUE(engine::Input::GetTouch(0).position == Vector2(400, 500)) << "the release frame stands elsewhere";
     const std::vector<std::string> expected = {"start 100,200", "drag 130,260", "delta 30,60", "drag 130,260",
                                                "delta 0,0",     "drag 130,260", "delta 0,0",  "end 130,260"};
     EXPECT_EQ(calls, expected);
@@ -507,7 +516,7 @@ TEST_F(DragTest, ThePumpReportsTheLastDraggedPositionAndStopsWhenSwitchedOff) {
 
     calls.clear();
     Press({50, 60});
-    Release();
+    Release(Vector2{90, 95});
     EXPECT_EQ(calls, (std::vector<std::string>{"start 50,60", "end 50,60"})) << "a tap drops where it started";
 
     calls.clear();

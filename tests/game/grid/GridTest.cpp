@@ -1,9 +1,10 @@
 // The formation grid: cell geometry and lookups through downward rays, building cells, tiles
 // and the recycle strip from the progress record, stack layouts and tile looks.
 #include <filesystem>
+#include <iterator>
 #include <memory>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -227,24 +228,41 @@ TEST_F(GridTest, BuildsCellsFromTheRecord) {
         if (e.level != engine::LogLevel::Info) ADD_FAILURE() << "logged: " << e.message;
 }
 
-TEST_F(GridTest, EveryStackSizeHasItsOwnSpotsAndTheCentreIsUsedByOneFiveSevenNine) {
+TEST_F(GridTest, EveryStackSizeStandsInItsDesignedLayout) {
+    // Local (x, z) of each figure by stack size, as the designers laid them out.
+    const std::vector<std::pair<float, float>> layouts[] = {
+        {{0, 0}},
+        {{-1, 0}, {1, 0}},
+        {{-1, 1}, {0, -1}, {1, 1}},
+        {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}},
+        {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 0}},
+        {{-1, -1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}},
+        {{-1, -1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}, {0, 0}},
+        {{-1, -1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}},
+        {{-1, -1}, {1, -1}, {0, 1}, {0, -1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, 0}},
+    };
+    static_assert(std::size(layouts) == AllyController::kMaxFigures);
+    auto& tables = *brisko::DataManager::Instance().csvData;
+    for (int count = 1; count <= AllyController::kMaxFigures; ++count)
+        tables.KnightArmy.push_back(Row(100 + count, count, 0, 1.0f));
+    tables.BuildIndexes();
+    BattleController* b = BuildOnFullGround();
     for (int count = 1; count <= AllyController::kMaxFigures; ++count) {
         SCOPED_TRACE(count);
-        std::set<std::pair<float, float>> spots;
-        bool centre = false;
-        for (int i = 0; i < count; ++i) {
-            float x = 5, z = 5;
-            ASSERT_TRUE(AllyController::FormationSlot(count, i, x, z));
-            EXPECT_TRUE(x >= -1 && x <= 1 && z >= -1 && z <= 1);
-            spots.insert({x, z});
-            centre = centre || (x == 0 && z == 0);
+        const int index = 9 + count;  // cells 10 to 18, all empty
+        ASSERT_TRUE(b->PlaceSoldier(index, *brisko::DataManager::Instance().GetKnightArmyByID(100 + count)));
+        const std::vector<Vector3> placed = FigurePositions(b->GetAllyCell(index));
+        ASSERT_EQ(placed.size(), layouts[count - 1].size());
+        for (size_t i = 0; i < placed.size(); ++i) {
+            SCOPED_TRACE(i);
+            const auto [x, z] = layouts[count - 1][i];
+            ExpectNear(placed[i], {x, 0.45f, z});
         }
-        EXPECT_EQ(spots.size(), static_cast<size_t>(count)) << "two figures on one spot";
-        EXPECT_EQ(centre, count == 1 || count == 5 || count == 7 || count == 9);
     }
     float x = 0, z = 0;
     EXPECT_FALSE(AllyController::FormationSlot(0, 0, x, z));
     EXPECT_FALSE(AllyController::FormationSlot(10, 0, x, z));
+    EXPECT_FALSE(AllyController::FormationSlot(3, 3, x, z));
 }
 
 TEST_F(GridTest, AStackOutsideOneToNineIsLoggedAndStaysAtTheCentre) {

@@ -183,6 +183,7 @@ TEST_F(MainBattleTest, PriceTextAndColourFollowTheStageAndTheGold) {
     const Case cases[] = {
         {3, kLevel3Price, kLevel3Price, "f2f2f2"},      // exactly enough
         {3, kLevel3Price - 1, kLevel3Price, "e41b37"},  // one short
+        {80, kRandomPrice, kPrice, "f2f2f2"},            // the last campaign level keeps its own price
         {81, 1000, kRandomPrice, "f2f2f2"},             // after the campaign: first random-stage row
         {81, kRandomPrice - 1, kRandomPrice, "e41b37"},
     };
@@ -292,6 +293,7 @@ TEST_F(MainBattleTest, BuyingThroughTheBuyButton) {
         "The grid is Full. The barracks will be unlocked when passing <color=#ff0000>5</color> levels";
     const Case cases[] = {
         {"with gold", 500, 0, Room, Locked, true, 1, 400, 0, nullptr},
+        {"exactly the price", kPrice, 0, Room, Locked, true, 1, 0, 0, nullptr},
         {"free soldier, too little gold", 50, 2, Room, Locked, true, 1, 50, 1, nullptr},
         {"too poor", 50, 0, Room, Locked, false, 0, 50, 0, nullptr},
         {"grid full, camp locked", 500, 0, Full, Locked, false, 0, 500, 0, barracks.c_str()},

@@ -189,6 +189,32 @@ TEST_F(GMSClient, TheServerClockIsAdopted) {
     EXPECT_EQ(Utils::timestamp(), kNow + 10);
 }
 
+TEST_F(GMSClient, OnlyAPlainHttpAddressTurnsTheClientOn) {
+    const std::string host = fmt::format("127.0.0.1:{}", server.port);
+    const std::string refused[] = {
+        "http://" + host + "/?to=elsewhere", "http://user:secret@" + host, "http://" + host + "/a b",
+        "http://" + host + "#x", host, "file:///tmp/events",
+    };
+    for (const std::string& address : refused) {
+        SCOPED_TRACE(address);
+        t.log().Clear();
+        GMS::SetServerUrl(address);
+        EXPECT_EQ(GMS::serverUrl(), "");
+        EXPECT_EQ(t.log().Count(engine::LogLevel::Error), 1);
+        EXPECT_FALSE(t.log().Contains("secret"));
+        gms->LogEvent(GMS::EVT_SIGNUP, "", nullptr);
+        EXPECT_TRUE(t.log().Contains(engine::LogLevel::Warning, "no event server is set"));
+    }
+    Await(0);
+    EXPECT_THAT(server.Take(), IsEmpty());
+
+    GMS::SetServerUrl("http://" + host + "/");
+    EXPECT_EQ(GMS::serverUrl(), "http://" + host);
+    gms->LogEvent(GMS::EVT_TICK, "", nullptr);
+    Await(1);
+    EXPECT_THAT(server.Take(), ElementsAre(Query(GMS::EVT_TICK, "")));
+}
+
 TEST(GMSIdentity, IdsAndCountryComeFromThePreferencesWithTheirFallbacks) {
     engine::testing::TestEngine t;
     GMS* gms = GMS::Instance();

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/testing/Harness.h"
@@ -142,7 +143,10 @@ TEST_F(HttpClientTest, TypedRepliesReadTheEnvelope) {
         {R"({"ecode":0})", true, 0, "", {}},
         {R"({"ecode":0,"data":[1,2]})", false, 0, "", {}},
         {R"({"ecode":"x","data":{}})", false, 0, "", {}},
-        {"<html>gateway</html>", false, 0, "", {}},
+        // A body that is no JSON object is handed over as it is, under a code that is no success.
+        {"<html>gateway</html>", true, HttpClient::kNotJsonReply, "<html>gateway</html>", {}},
+        {"[1,2]", true, HttpClient::kNotJsonReply, "[1,2]", {}},
+        {"", true, HttpClient::kNotJsonReply, "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -174,9 +178,15 @@ TEST_F(HttpClientTest, TypedRepliesReadTheEnvelope) {
                                        [&](int code, const std::string&, Score s) {
                                            if (code == 0) got = s;
                                        });
-    ASSERT_TRUE(StepUntil(t, [&] { return got.has_value(); }));
+    std::optional<std::pair<int, std::string>> text;
+    HttpClient::Instance()->Get<Score>(server.Url("/echo"), nullptr, [&](int code, const std::string& s, Score) {
+        text = {code, s};
+    });
+    ASSERT_TRUE(StepUntil(t, [&] { return got.has_value() && text.has_value(); }));
     EXPECT_EQ(got->player, "ana");
     EXPECT_EQ(got->points, 42);
+    EXPECT_EQ(text->first, HttpClient::kNotJsonReply);
+    EXPECT_EQ(text->second, "answer to GET");
 }
 
 TEST_F(HttpClientTest, AThrowingHandlerIsLoggedAndOtherRequestsGoOn) {
