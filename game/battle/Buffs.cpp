@@ -93,31 +93,24 @@ float BaseBuff::Amount(float base) const {
 
 // ---- stat buffs ----
 
-void AttackBuff::OnStart() {
+void StatBuff::OnStart() {
     BaseBuff::OnStart();
     if (IsDead()) return;
-    mAddDamage = Amount(static_cast<float>(mSoldier->sData().atk));
-    mSoldier->AddATK(mAddDamage);
+    mAdded = Amount(static_cast<float>(mSoldier->sData().*mStat));
+    (mSoldier.get()->*mAdd)(mAdded);
 }
 
-void AttackBuff::OnStop() {
+void StatBuff::OnStop() {
     BaseBuff::OnStop();
-    if (!IsDead()) mSoldier->ReduceATK(mAddDamage);
-    mAddDamage = 0.0f;
+    if (!IsDead()) (mSoldier.get()->*mReduce)(mAdded);
+    mAdded = 0.0f;
 }
 
-void DefenceBuff::OnStart() {
-    BaseBuff::OnStart();
-    if (IsDead()) return;
-    mAddDefence = Amount(static_cast<float>(mSoldier->sData().def));
-    mSoldier->AddDef(mAddDefence);
-}
+AttackBuff::AttackBuff(int serial, const brisko::BuffDefine& data, SoldierController* owner)
+    : StatBuff(serial, data, owner, &SoldierData::atk, &SoldierController::AddATK, &SoldierController::ReduceATK) {}
 
-void DefenceBuff::OnStop() {
-    BaseBuff::OnStop();
-    if (!IsDead()) mSoldier->ReduceDef(mAddDefence);
-    mAddDefence = 0.0f;
-}
+DefenceBuff::DefenceBuff(int serial, const brisko::BuffDefine& data, SoldierController* owner)
+    : StatBuff(serial, data, owner, &SoldierData::def, &SoldierController::AddDef, &SoldierController::ReduceDef) {}
 
 void MoveSpeedBuff::OnStart() {
     BaseBuff::OnStart();

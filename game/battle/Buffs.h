@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "game/battle/SoldierData.h"
 #include "game/data/TableRecords.h"
 
 namespace engine {
@@ -59,24 +60,32 @@ private:
 
 // ---- stat changes for a time: what went on at the start comes off at the end ----
 
-class AttackBuff : public BaseBuff {
+// Attack and defence: an amount of the record's stat (not the current one) for During.
+class StatBuff : public BaseBuff {
 public:
-    using BaseBuff::BaseBuff;
     void OnStart() override;
     void OnStop() override;
 
+protected:
+    using Change = void (SoldierController::*)(float);
+    StatBuff(int serial, const brisko::BuffDefine& data, SoldierController* owner, int SoldierData::*stat,
+             Change add, Change reduce)
+        : BaseBuff(serial, data, owner), mStat(stat), mAdd(add), mReduce(reduce) {}
+
 private:
-    float mAddDamage = 0.0f;
+    int SoldierData::*mStat;
+    Change mAdd, mReduce;
+    float mAdded = 0.0f;
 };
 
-class DefenceBuff : public BaseBuff {
+class AttackBuff : public StatBuff {
 public:
-    using BaseBuff::BaseBuff;
-    void OnStart() override;
-    void OnStop() override;
+    AttackBuff(int serial, const brisko::BuffDefine& data, SoldierController* owner);
+};
 
-private:
-    float mAddDefence = 0.0f;
+class DefenceBuff : public StatBuff {
+public:
+    DefenceBuff(int serial, const brisko::BuffDefine& data, SoldierController* owner);
 };
 
 // The unit refuses speed changes while its agent is off (a knock-back flight), so the buff

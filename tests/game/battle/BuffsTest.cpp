@@ -116,6 +116,18 @@ protected:
         return unit;
     }
 
+    // A unit carrying the one buff of record `r`, given with the caster attack `atk`.
+    SoldierController* Carrying(const BuffDefine& r, int atk = 0) {
+        Tables({r});
+        SoldierController* unit = Unit();
+        EXPECT_TRUE(unit->buffMgr()->AddBuff(r.ID, atk));
+        return unit;
+    }
+    static engine::Ref<engine::GameObject> FirstEffect(const SoldierController* unit) {
+        const auto& buffs = unit->buffMgr()->Buffs();
+        return buffs.empty() ? nullptr : buffs.front()->Effect();
+    }
+
     static bool SoundPlaying() {
         return brisko::SoundManager::Instance().IsPlaying(kBuffSound, brisko::SoundManager::AUDIO_FX_MUSK);
     }
@@ -364,10 +376,8 @@ TEST_F(BuffsTest, TickingBuffWithoutTicksShowsItsEffectForOneFrame) {
     BuffDefine r = Record(1, Type::Poison, 5, 0, 1, 4, 0);
     r.EffectName = "FX_Test";
     r.EffectAttach = "effectNode";
-    Tables({r});
-    SoldierController* unit = Unit();
-    ASSERT_TRUE(unit->buffMgr()->AddBuff(1, 10));
-    engine::Ref<engine::GameObject> effect = unit->buffMgr()->Buffs().front()->Effect();
+    SoldierController* unit = Carrying(r, 10);
+    engine::Ref<engine::GameObject> effect = FirstEffect(unit);
     ASSERT_TRUE(effect);
     t.Step();
     EXPECT_EQ(unit->buffMgr()->Count(), 0u);
@@ -460,7 +470,7 @@ TEST_P(BuffEffects, StayWhileTheBuffLastsAndGoWithIt) {
     SoldierController* unit = Unit();
     unit->transform()->set_rotation(engine::Quaternion::Euler(0, 90, 0));
     ASSERT_TRUE(unit->buffMgr()->AddBuff(1, 0));
-    engine::Ref<engine::GameObject> effect = unit->buffMgr()->Buffs().front()->Effect();
+    engine::Ref<engine::GameObject> effect = FirstEffect(unit);
     ASSERT_TRUE(effect);
     if (c.underNode) {
         EXPECT_EQ(effect->transform()->parent(), unit->effectAttachNode.get());
@@ -488,9 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BuffsTest, SoundPlaysOnceAtTheStartAndStopsWithTheBuff) {
     BuffDefine r = Record(1, Type::Defence, 1, 0, 0, 1, 0);
     r.SoundName = kBuffSound;
-    Tables({r});
-    SoldierController* unit = Unit();
-    ASSERT_TRUE(unit->buffMgr()->AddBuff(1, 0));
+    SoldierController* unit = Carrying(r);
     EXPECT_TRUE(SoundPlaying());
     t.StepSeconds(1.1f);
     EXPECT_FALSE(SoundPlaying()) << "the ten-second clip was stopped by the buff's end";
@@ -504,10 +512,9 @@ TEST_F(BuffsTest, SoundPlaysOnceAtTheStartAndStopsWithTheBuff) {
 TEST_F(BuffsTest, MissingEffectTemplateShowsNothingAndTheBuffStillWorks) {
     BuffDefine r = Record(1, Type::BaseAttack, 1, 0, 0, 3, 0);
     r.EffectName = "FX_NotMade";
-    Tables({r});
-    SoldierController* unit = Unit();
-    ASSERT_TRUE(unit->buffMgr()->AddBuff(1, 0));
-    EXPECT_EQ(unit->buffMgr()->Buffs().front()->Effect(), nullptr);
+    SoldierController* unit = Carrying(r);
+    EXPECT_FALSE(FirstEffect(unit));
+    EXPECT_EQ(unit->buffMgr()->Count(), 1u);
     EXPECT_EQ(unit->CurAtk(), 13);
 }
 
@@ -585,10 +592,8 @@ TEST_F(BuffsTest, DestroyAllClearsEffectsAndSoundsButLeavesTheStats) {
 TEST_F(BuffsTest, DestroyedUnitTakesItsGroundEffectsWithIt) {
     BuffDefine r = Record(1, Type::BaseAttack, 5, 0, 0, 2, 0);
     r.EffectName = "FX_Test";
-    Tables({r});
-    SoldierController* unit = Unit();
-    ASSERT_TRUE(unit->buffMgr()->AddBuff(1, 0));
-    engine::Ref<engine::GameObject> effect = unit->buffMgr()->Buffs().front()->Effect();
+    SoldierController* unit = Carrying(r);
+    engine::Ref<engine::GameObject> effect = FirstEffect(unit);
     ASSERT_TRUE(effect && !effect->transform()->parent());
     engine::Object::Destroy(unit->gameObject());
     t.Step(2);
