@@ -7,6 +7,10 @@
 #include "game/core/DelayDisable.h"
 #include "game/core/GameCoroutine.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/CastleDoorController.h"
+#include "game/battle/FallingFlagController.h"
+#include "game/battle/HpManager.h"
+#include "game/battle/MeshItem.h"
 #include "game/battle/MonsterController.h"
 #include "game/battle/SoldierController.h"
 #include "game/battle/TrapController.h"
@@ -65,6 +69,10 @@ void RegisterGameComponents() {
     r.Register<MonsterController>();
     r.Register<TrapController>();
     r.Register<Arrow>();
+    r.Register<FallingFlagController>();
+    r.Register<CastleDoorController>();
+    r.Register<HpManager>();
+    r.Register<MeshItem>();
     r.Register<DragDropController>();
     r.Register<RecycleUIController>();
     r.Register<DirectHandover>();

@@ -33,7 +33,12 @@ public:
     ~BuffManager();
 
     void AddMoreBuff(const std::vector<int64_t>& buffs, int atk);
+    // False when refused: a bad id, a missing record, a NoAdd buff of an active type, a kind
+    // no buff class exists for, or an owner gone, dead or detached.
     bool AddBuff(int64_t buffID, int atk);
+    // A shield made by code (no record type makes one): the unit takes no damage for
+    // `seconds`. Refused like AddBuff for an owner gone, dead or detached.
+    bool AddInvincible(float seconds);
     // Called by the owner every frame, before its skills.
     void OnUpdate();
     bool HasBuffID(int buffType) const;
@@ -44,8 +49,11 @@ public:
     // The battle is over: the owner is forgotten, nothing more is added or updated.
     void GameEnd();
     size_t Count() const { return mBuffList.size(); }
+    const std::list<std::unique_ptr<BaseBuff>>& Buffs() const { return mBuffList; }
 
 private:
+    bool OwnerAlive() const;
+    bool Start(std::unique_ptr<BaseBuff> buff);
     void RemoveBuff(std::list<std::unique_ptr<BaseBuff>>::iterator it);
     void UpdateAttributes();
 
