@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/testing/Harness.h"
 #include "fmt/format.h"
+#include "game/GameComponents.h"
 #include "game/data/GlobalConstant.h"
 #include "game/data/TableCsv.h"
 #include "gtest/gtest.h"
@@ -42,6 +43,7 @@ std::map<std::string, std::string> FiguresOfTheTables() {
 
 TEST(Figures, EveryModelOfTheTablesIsAPlayableFigure) {
     engine::testing::TestEngine t(SourceRoot() / "content");
+    zorby::RegisterGameComponents();  // the figures are battle units too
     const auto figures = FiguresOfTheTables();
     ASSERT_GE(figures.size(), 2u);
     std::set<std::string> lineColours;
