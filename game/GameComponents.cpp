@@ -7,6 +7,8 @@
 #include "game/core/DelayDisable.h"
 #include "game/core/GameCoroutine.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/Bullet.h"
+#include "game/battle/SkillBullet.h"
 #include "game/battle/MonsterController.h"
 #include "game/battle/SoldierController.h"
 #include "game/battle/TrapController.h"
@@ -65,6 +67,8 @@ void RegisterGameComponents() {
     r.Register<MonsterController>();
     r.Register<TrapController>();
     r.Register<Arrow>();
+    r.Register<Bullet>();
+    r.Register<SkillBullet>();
     r.Register<DragDropController>();
     r.Register<RecycleUIController>();
     r.Register<DirectHandover>();
