@@ -124,9 +124,9 @@ protected:
 
     // The sounds the tables name, on a sound manager that plays them.
     void WithSounds(const std::vector<std::string>& paths) {
-        zorby_test::WavSpec spec;
-        spec.frames = 8000;
-        for (const auto& p : paths) t.WriteContent("Resources/" + p + ".wav", zorby_test::MakeWav(spec));
+        zorby_test::WavSpec wav;
+        wav.frames = 8000;
+        for (const auto& p : paths) t.WriteContent("Resources/" + p + ".wav", zorby_test::MakeWav(wav));
         brisko::SaveManager::Instance().Init();
         brisko::SoundManager::Instance().InitAudioSound();
     }
