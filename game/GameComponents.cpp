@@ -11,6 +11,8 @@
 #include "game/battle/FallingFlagController.h"
 #include "game/battle/HpManager.h"
 #include "game/battle/MeshItem.h"
+#include "game/battle/Bullet.h"
+#include "game/battle/SkillBullet.h"
 #include "game/battle/MonsterController.h"
 #include "game/battle/SoldierController.h"
 #include "game/battle/TrapController.h"
@@ -73,6 +75,8 @@ void RegisterGameComponents() {
     r.Register<CastleDoorController>();
     r.Register<HpManager>();
     r.Register<MeshItem>();
+    r.Register<Bullet>();
+    r.Register<SkillBullet>();
     r.Register<DragDropController>();
     r.Register<RecycleUIController>();
     r.Register<DirectHandover>();

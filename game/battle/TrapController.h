@@ -34,6 +34,7 @@ public:
 
 private:
     void Hit();
+    bool IsOver() const;
 
     const brisko::TrapDefine* mTrapData = nullptr;
     int mDamage = 0;

@@ -51,7 +51,7 @@ namespace {
 // those entries under "_pendingComponents" (the loader skips "_" keys) and is checked from the
 // file here. Once a type is registered: move its entries into "components" and drop it here.
 const std::set<std::string> kTypesNotYetRegistered = {
-    "ArcherSoldierController", "HorseSoldierController", "SpearManSoldierController", "SkillBullet", "Bullet"};
+    "ArcherSoldierController", "HorseSoldierController", "SpearManSoldierController"};
 
 // Clip-event handlers the unit does not declare yet; drop a name once SoldierController does.
 const std::set<std::string> kHandlersNotYetDeclared = {"SkillEffectEvt", "SkillSoundEvt", "SkillAttackEvt"};
