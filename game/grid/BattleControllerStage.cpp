@@ -90,8 +90,12 @@ void BattleController::ParseEnemyBornPos(const brisko::BattleStageDefine& stage)
 }
 
 void BattleController::LoadRunnerObject(const brisko::BattleStageDefine& stage) {
+    if (stage.RunObstacle.empty()) {
+        engine::Log::Warning("BattleController: stage {} names no runner course; the level goes on without it", stage.ID);
+        return;
+    }
     const std::string path = fmt::format(fmt::runtime(GlobalConstant::ObstaclePrefabName), stage.RunObstacle);
-    if (stage.RunObstacle.empty() || !engine::Resources::System().Resolve(path, {".json"})) {
+    if (!engine::Resources::System().Resolve(path, {".json"})) {
         engine::Log::Warning("BattleController: no runner course at {} for stage {}; the level goes on without it", path,
                              stage.ID);
         return;
