@@ -17,13 +17,6 @@ void Show(engine::Button* b, bool on) {
 
 brisko::SoundManager& Sound() { return brisko::SoundManager::Instance(); }
 
-// Sets one channel of the device settings and saves them.
-void Save(bool brisko::GlobalConfig::*channel, bool on) {
-    auto& save = brisko::SaveManager::Instance();
-    save.globalConfig.*channel = on;
-    save.SaveGloableCfg();
-}
-
 }  // namespace
 
 void SoundSwitchPanel::DeclareSwitches(engine::FieldTable& t) {
@@ -48,32 +41,30 @@ void SoundSwitchPanel::ShowPanel() {
     Show(soundOffBtn.get(), !settings.isSoundOn);
 }
 
-void SoundSwitchPanel::MusicOff() {
+void SoundSwitchPanel::Switch(bool brisko::GlobalConfig::*channel, bool on, const std::function<void()>& then) {
     Sound().PlaySoundByName(GlobalConstant::ui_click, false);
-    Sound().StopMusic();
-    Save(&brisko::GlobalConfig::isMusicOn, false);
+    auto& save = brisko::SaveManager::Instance();
+    save.globalConfig.*channel = on;
+    save.SaveGloableCfg();
     ShowPanel();
+    then();
 }
 
+void SoundSwitchPanel::MusicOff() {
+    Switch(&brisko::GlobalConfig::isMusicOn, false, [] { Sound().StopMusic(); });
+}
+
+// The music asks the setting before it plays, so it starts once the setting is on.
 void SoundSwitchPanel::MusicOn() {
-    Sound().PlaySoundByName(GlobalConstant::ui_click, false);
-    Save(&brisko::GlobalConfig::isMusicOn, true);
-    ShowPanel();
-    Sound().PlayMusicByName(MusicPath(), true);
+    Switch(&brisko::GlobalConfig::isMusicOn, true, [this] { Sound().PlayMusicByName(MusicPath(), true); });
 }
 
 void SoundSwitchPanel::SoundOff() {
-    Sound().PlaySoundByName(GlobalConstant::ui_click, false);
-    Sound().StopAllSound();
-    Save(&brisko::GlobalConfig::isSoundOn, false);
-    ShowPanel();
+    Switch(&brisko::GlobalConfig::isSoundOn, false, [] { Sound().StopAllSound(); });
 }
 
 void SoundSwitchPanel::SoundOn() {
-    Sound().PlaySoundByName(GlobalConstant::ui_click, false);
-    Sound().StopAllSound();
-    Save(&brisko::GlobalConfig::isSoundOn, true);
-    ShowPanel();
+    Switch(&brisko::GlobalConfig::isSoundOn, true, [] { Sound().StopAllSound(); });
 }
 
 }  // namespace zorby

@@ -2,6 +2,7 @@
 // What the pause and settings panels share: the music and sound switches. Each channel has
 // two buttons, of which the one for the current state is shown; pressing it flips the
 // device setting, saves it, and swaps the buttons.
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -11,6 +12,10 @@ namespace engine {
 class Button;
 class FieldTable;
 }  // namespace engine
+
+namespace brisko {
+struct GlobalConfig;
+}
 
 namespace zorby {
 
@@ -35,6 +40,10 @@ protected:
     void BindSwitches();
     // The music that starts again when music is turned back on.
     virtual const std::string& MusicPath() const = 0;
+
+private:
+    // Click, the channel's device setting set and saved, the buttons to match, then `then`.
+    void Switch(bool brisko::GlobalConfig::*channel, bool on, const std::function<void()>& then);
 };
 
 }  // namespace zorby

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -35,6 +37,7 @@
 #include "game/meta/GameEndController.h"
 #include "game/meta/GamePauseController.h"
 #include "game/save/SaveManager.h"
+#include "game/sound/SoundManager.h"
 #include "gtest/gtest.h"
 
 using namespace zorby;
@@ -99,6 +102,7 @@ protected:
         save().globalConfig.unlockedCamp = true;  // no camp notice over the fight button past level 5
         player().UnlockArmyCells({0, 1, 2});
         brisko::GameGlobal::randomStageID = 0;
+        brisko::SoundManager::Instance().InitAudioSound();
     }
     void TearDown() override {
         EventBus::Reset();
@@ -189,6 +193,15 @@ protected:
         t.Step();
     }
     static bool Shown(engine::Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+    // How many channels play the clip of that name.
+    static int Playing(const std::string& clip) {
+        int n = 0;
+        for (int i = 0; i < brisko::SoundManager::AUDIO_SOURCE_MAX_COUNT; ++i) {
+            engine::AudioSource* s = brisko::SoundManager::Instance().Channel(i);
+            n += s && s->isPlaying() && s->clip() && s->clip()->name() == clip;
+        }
+        return n;
+    }
 
     template <class T>
     static T* Find(bool includeInactive = false) {
@@ -387,6 +400,9 @@ TEST_F(Flow, TheResultComesTwoSecondsOfRealTimeAfterTheFightEndsWithTheSummedKil
         SoldierController* last = Unit(true, 90);
         PressFight();
         UntilTheFight();
+        EXPECT_EQ(Playing("battleBGM"), 1);
+        for (int i = 0; i < 3; ++i) EventBus::Broadcast(MsgType::PLAY_KILL_SOUND);  // every unit that strikes
+        EXPECT_EQ(Playing("battleKill"), 1) << "the fight sound starts once";
         Kill(first);
         t.StepSeconds(0.5f);
         switch (c.end) {
@@ -404,6 +420,7 @@ TEST_F(Flow, TheResultComesTwoSecondsOfRealTimeAfterTheFightEndsWithTheSummedKil
         const float ended = engine::Time::realtimeSinceStartup();
         t.Step();
         EXPECT_FALSE(battle->mBattleStarted);
+        EXPECT_EQ(Playing("battleKill") + Playing("battleBGM"), 0) << "the fight's loops end with it";
         EXPECT_FALSE(Shown(screen->pauseBtn.get())) << "no pause once the fight is over";
         EventBus::Broadcast(MsgType::SHOW_PAUSE_PANEL);
         EXPECT_FALSE(pause->gameObject()->activeSelf());
