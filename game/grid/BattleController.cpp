@@ -75,8 +75,6 @@ void BattleController::Awake() {
     mLoadPromptMerge = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::PromptMerge_Knight);
     mLoadLevelUp = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::LevelUp_Knight);
     mLoadCreate = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::Create_Knight);
-    mBattleStarted = false;
-    IsAllEnemyStand = true;
     brisko::SoundManager::Instance().PlayMusicByName(GlobalConstant::battle_bgm, true);
 }
 

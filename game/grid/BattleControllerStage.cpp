@@ -14,7 +14,6 @@
 #include "engine/core/Transform.h"
 #include "fmt/format.h"
 #include "game/battle/MonsterController.h"
-#include "game/battle/SoldierController.h"
 #include "game/boot/GameGlobal.h"
 #include "game/boot/LevelChoice.h"
 #include "game/core/EventBus.h"
