@@ -33,6 +33,10 @@
 #include "game/meta/EventListener.h"
 #include "game/meta/FingerAnimation.h"
 #include "game/meta/FlyIconAnim.h"
+#include "game/meta/FightVsController.h"
+#include "game/meta/GameEndController.h"
+#include "game/meta/GamePauseController.h"
+#include "game/meta/GameSettingController.h"
 #include "game/meta/GuideController.h"
 #include "game/meta/ImageFlashEffect.h"
 #include "game/meta/ItemArmyInfo.h"
@@ -102,6 +106,10 @@ void RegisterGameComponents() {
     r.Register<BattleShowGoldController>();
     r.Register<StartUIController>();
     r.Register<UnlockCampUIController>();
+    r.Register<GameEndController>();
+    r.Register<GamePauseController>();
+    r.Register<GameSettingController>();
+    r.Register<FightVsController>();
 }
 
 }  // namespace zorby

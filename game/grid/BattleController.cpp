@@ -24,6 +24,7 @@
 #include "game/data/TableData.h"
 #include "game/grid/FormationBgController.h"
 #include "game/save/SaveManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace zorby {
 
@@ -51,6 +52,11 @@ void ForEachSubscription(Fn&& fn) {
     fn(MsgType::ShowCanUnlockGrid, &BattleController::OnShowCanUnlockGrid);
     fn(MsgType::FindNextUnlockGrid, &BattleController::OnFindNextUnlockGrid);
     fn(MsgType::PLAY_UNLOCK_GRID_FX, &BattleController::PlayUnlockGridFx);
+    fn(MsgType::BEGIN_BATTLE, &BattleController::BeginBattle);
+    fn(MsgType::AFTER_VS_BEGIN_BATTLE, &BattleController::AfterVSBeginBattle);
+    fn(MsgType::CAMERA_ARRIVED, &BattleController::Fight);
+    fn(MsgType::END_BATTLE, &BattleController::DestroyBattle);
+    fn(MsgType::PLAY_KILL_SOUND, &BattleController::PlayKillSound);
 }
 
 }  // namespace
@@ -69,6 +75,7 @@ void BattleController::Awake() {
     mLoadPromptMerge = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::PromptMerge_Knight);
     mLoadLevelUp = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::LevelUp_Knight);
     mLoadCreate = engine::Resources::LoadAsync<engine::Prefab>(GlobalConstant::Create_Knight);
+    brisko::SoundManager::Instance().PlayMusicByName(GlobalConstant::battle_bgm, true);
 }
 
 void BattleController::OnDestroy() {
@@ -78,12 +85,6 @@ void BattleController::OnDestroy() {
     DragDropController::ClearAll();
     DestroyAllEffect();
     mSubscribed = false;
-}
-
-void BattleController::Start() {
-    CreateKnightFormationBg();
-    CreateRecycleArea();
-    LoadKnightFormation();
 }
 
 void BattleController::InitGrid() {

@@ -3,17 +3,22 @@
 // tiles on the ground, the recycle strip beyond the last row, fills the cells from the
 // player's record, and maps positions to cells and back. Drag side: picks stacks up, merges,
 // swaps, moves and sells them, places bought soldiers and keeps the merge hints current.
+// Battle side: sets the level up from its stage, runs the fight from the fight button to the
+// result, and hands the scene over to the next level.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
+#include "engine/routine/Routine.h"
 #include "game/battle/BattleArmy.h"
 
 namespace engine {
+class AsyncOperation;
 class FieldTable;
 class GameObject;
 class Prefab;
@@ -22,13 +27,17 @@ class Transform;
 }  // namespace engine
 
 namespace brisko {
+struct BattleStageDefine;
 struct KnightArmyDefine;
-}
+}  // namespace brisko
 
 namespace zorby {
 
 class AllyController;
 class FormationBgController;
+
+// A result waiting to be announced.
+enum class BattleEnd { None = 0, Win = 1, Lost = 2 };
 
 class BattleController : public BattleArmy {
 public:
@@ -65,10 +74,24 @@ public:
     std::map<int, engine::Ref<engine::GameObject>> mMergeEffects;  // merge hints by cell
     std::shared_ptr<engine::Prefab> mPrefabEffect_PromptMerge, mPrefabEffect_LevelUp, mPrefabEffect_Create;
 
+    // ---- battle state ----
+    static constexpr float kWalkOutGroupGap = 0.3f;  // seconds between two groups leaving the castle
+    // Game seconds the march may still take once the last group has left; an enemy not in
+    // line by then is left where it is and the team skills start.
+    static constexpr float kMarchTimeLimit = 10.0f;
+    static constexpr const char* kNoSoldierTip = "no soldier for battle";
+    float mCheckEndGameTime = 0.0f;        // real time at which the fight ended
+    BattleEnd mEndFlag = BattleEnd::None;  // a result waiting to be announced
+    bool CheckEnemyReady = false;          // waiting for the marching enemies to stand in line
+    bool IsAllEnemyStand = true;           // scratch flag of that wait
+    bool IsPlayKillSound = false;          // the fight sound has started in this battle
+    engine::Ref<engine::GameObject> mRunnerObject;  // the stage's runner course, when it has one
+
     void Awake() override;
-    // Builds the grid: cells and tiles, the recycle strip, then the soldiers of the record.
+    // The start sequence: stage record, runner course, birth points, the grid and its
+    // soldiers, the enemy formation, the army sizes and the falling flags.
     void Start() override;
-    // Picks up the effect templates once their background loads are done.
+    // Picks up the effect templates, then the battle's checks of this frame.
     void Update() override;
     void OnDestroy() override;
 
@@ -146,12 +169,55 @@ public:
     // Whether two stacks below the top star level could merge.
     bool CheckMergeGuide() const;
 
+    // ---- battle flow ----
+    // Places "Prefabs/Runner/{RunObstacle}" at the stage's RunObstaclePos; a stage without a
+    // course is logged and the level goes on.
+    void LoadRunnerObject(const brisko::BattleStageDefine& stage);
+    // The stage's birth points ("x;y;z" each) into mEnemyBornPos; bad entries are logged and skipped.
+    void ParseEnemyBornPos(const brisko::BattleStageDefine& stage);
+    // The fight button: refused with a tip without own units, else the grid goes and the march-out follows.
+    void BeginBattle();
+    // With true: the march-out from the castle, or straight to the camera approach.
+    void AfterVSBeginBattle(bool show);
+    // The camera has reached the battle view: every unit fights.
+    void Fight();
+    void EndGame(bool win);
+    // The result has been paid: the scene is emptied and the next level's scene loads.
+    void DestroyBattle();
+    void PlayKillSound();
+    // The enemies march out of their castle (the stage has a team-fight time and birth points).
+    bool MarchesOut() const;
+    // Enemies sent out of the castle so far in this march.
+    int WalkedOutCount() const { return mWalkedOut; }
+    // The next level's scene load once the battle is torn down.
+    const std::shared_ptr<engine::AsyncOperation>& NextSceneLoad() const { return mNextScene; }
+
     // A soldier id drawn by the stage's drop rates; 0 when the rates are unusable.
     static int64_t TakeOutSoldierID();
     // A soldier id of the stage's drop list chosen uniformly; 0 for an empty list.
     static int64_t RandomSoldierID();
 
 private:
+    // ---- battle flow ----
+    engine::Routine WalkingOutOneByOne();
+    engine::Routine CameraAfter(float seconds);
+    // The three checks of every frame, in this order.
+    void CheckEnemyStand();
+    void CheckBattleEnd();
+    void AnnounceResult();
+    // The level's scene of the next level to play (the same one after a loss).
+    void LoadNextLevelScene();
+    // Takes the effect templates out of their finished background loads.
+    void TakeEffectTemplates();
+
+    bool mBattleBegun = false;  // the fight button was accepted
+    bool mBattleOver = false;   // EndGame ran
+    bool mTornDown = false;     // DestroyBattle ran
+    int mWalkedOut = 0;
+    float mMarchDeadline = -1.0f;  // game time the march wait gives up; negative while groups still leave
+    engine::Coroutine mWalkOutRoutine, mCameraRoutine;
+    std::shared_ptr<engine::AsyncOperation> mNextScene;
+
     // Lifts the stack, shows the strip and its partners, and tells the screen.
     void PickUp(AllyController* cell);
     // Ends a drop: the stack goes back (or away), the camp and the hints hear of it.

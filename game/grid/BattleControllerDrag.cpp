@@ -50,7 +50,7 @@ const brisko::BattleStageDefine* DropStage() {
 
 }  // namespace
 
-void BattleController::Update() {
+void BattleController::TakeEffectTemplates() {
     TakeLoaded(mLoadPromptMerge, mPrefabEffect_PromptMerge, GlobalConstant::PromptMerge_Knight);
     TakeLoaded(mLoadLevelUp, mPrefabEffect_LevelUp, GlobalConstant::LevelUp_Knight);
     TakeLoaded(mLoadCreate, mPrefabEffect_Create, GlobalConstant::Create_Knight);

@@ -64,7 +64,9 @@ void MainBattleController::DeclareFields(engine::FieldTable& t) {
         .Field("battleStateAnim", &M::battleStateAnim)
         .Field("curGoldText", &M::curGoldText)
         .Field("stageNumGo", &M::stageNumGo)
-        .Field("tmpGoldGo", &M::tmpGoldGo);
+        .Field("tmpGoldGo", &M::tmpGoldGo)
+        .Field("campPanel", &M::campPanel)
+        .Field("shopPanel", &M::shopPanel);
 }
 
 brisko::PlayerConfig& MainBattleController::Player() { return brisko::SaveManager::Instance().playerConfig; }
@@ -232,6 +234,9 @@ void MainBattleController::ShowVSInfo(bool show) {
         if (battleStateAnim) battleStateAnim->Play();
     } else {
         SetShown(battleCoin.get(), false);
+        // The fight is over: a pause now would only hold the result panel up, and quitting
+        // from it would throw the fight's gold away.
+        SetShown(pauseBtn.get(), false);
     }
 }
 
@@ -339,7 +344,7 @@ void MainBattleController::RunnerFinish(int number, int gotoCellNumber) {
         }
     }
     if (level >= kCampLevel) {
-        SetShown(campBtn.get(), true);
+        ShowCampBtn();
         if (!Settings().unlockedCamp) {
             MakeScreen(GlobalConstant::UnlockCampUIPrefab);
             Settings().unlockedCamp = true;
@@ -375,7 +380,7 @@ void MainBattleController::ShowBtn() {
         SetShown(battleBtn.get(), true);
         ShowShopBtn();
     }
-    if (Settings().unlockedCamp) SetShown(campBtn.get(), true);
+    if (Settings().unlockedCamp) ShowCampBtn();
 }
 
 void MainBattleController::BeginBattle() {

@@ -78,6 +78,9 @@ public:
     int originFreeArmyNumber = 0;      // free soldiers when the runner phase began
     bool isModifyLeftNumber = false;   // the count-up has run in this runner phase
     engine::Tween twCampInfo;          // pulse of the camp fill text
+    // The camp and shop panels of the scene. A button whose panel is missing stays hidden:
+    // its MOVE_UP slides the bar and the camera away with nothing to bring them back.
+    engine::Ref<engine::GameObject> campPanel, shopPanel;
 
     // Creation: handlers, buttons, hidden widgets, level and price, the runner start screen.
     void Awake() override;
@@ -112,6 +115,8 @@ public:
     void OnClickShopBtn();
     void ShopMoveDown();
     void ShowShopBtn();
+    // From level 6, when the scene has a camp panel.
+    void ShowCampBtn();
     void OnClickPauseBtn();
     void OnClickKnightBtn();
     void OnClickUnlockBtn();

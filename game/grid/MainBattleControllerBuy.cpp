@@ -148,8 +148,10 @@ void MainBattleController::ShopMoveDown() {
     ShowShopBtn();
 }
 
+void MainBattleController::ShowCampBtn() { SetShown(campBtn.get(), static_cast<bool>(campPanel)); }
+
 void MainBattleController::ShowShopBtn() {
-    if (Player().NextLevel() < GlobalConstant::ShopUnlockLevel) {
+    if (Player().NextLevel() < GlobalConstant::ShopUnlockLevel || !shopPanel) {
         SetShown(shopBtn.get(), false);
         return;
     }

@@ -33,9 +33,8 @@ namespace {
 constexpr float kStartX = 10.0f;  // world x of the first row
 constexpr float kGroundTop = 0.5f;
 
-std::filesystem::path ContentRoot() {
-    return std::filesystem::path(ZORBY_TEST_FIXTURES).parent_path().parent_path() / "content";
-}
+// The content as the game ships it: its templates, and the sounds the grid plays.
+std::filesystem::path ContentRoot() { return std::filesystem::path(ZORBY_BUILT_CONTENT); }
 
 void ExpectNear(Vector3 actual, Vector3 expected) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3f);

@@ -21,6 +21,8 @@
 #include "game/core/MsgType.h"
 #include "game/core/Utils.h"
 #include "game/data/DataManager.h"
+#include "game/battle/SoldierController.h"
+#include "game/grid/BattleController.h"
 #include "game/grid/MainBattleController.h"
 #include "game/meta/BattleShowGoldController.h"
 #include "game/runner/DirectHandover.h"
@@ -113,7 +115,8 @@ protected:
             // not subscribed: nothing to forget
         }
     }
-    MainBattleController* Open(int level) {
+    // `panels`: the scene has stand-ins for the camp and shop panels, so their buttons may show.
+    MainBattleController* Open(int level, bool panels = true) {
         player().curLevelID = level - 1;
         t.LoadScene("Battle");
         // These tests play the runner's part themselves; the scene's stand-in for it goes.
@@ -135,7 +138,12 @@ protected:
                                 heard.push_back(on ? "merge:on" : "merge:off");
                             }));
         GameObject* canvas = GameObject::Find("Canvas");
-        return canvas ? canvas->GetComponent<MainBattleController>() : nullptr;
+        MainBattleController* screen = canvas ? canvas->GetComponent<MainBattleController>() : nullptr;
+        if (screen && panels) {
+            screen->campPanel = GameObject::Create("CampPanel");
+            screen->shopPanel = GameObject::Create("ShopPanel");
+        }
+        return screen;
     }
     // The runner phase ends with `free` free soldiers granted.
     void Handover(int free = 0, int toCells = 0) {
@@ -210,19 +218,21 @@ TEST_F(MainBattleTest, HandoverShowsTheGridButtonsByLevelAndUnlocksTheCampOnce) 
     struct Case {
         int level;
         bool campWasUnlocked;
+        bool panels;  // the scene has the camp and shop panels
         bool camp, shop, notice, buyGuide;
     };
     const Case cases[] = {
-        {1, false, false, false, false, true},
-        {6, false, true, true, true, false},  // first visit: the camp notice instead of the buy guide
-        {6, true, true, true, false, true},
+        {1, false, true, false, false, false, true},
+        {6, false, true, true, true, true, false},  // first visit: the camp notice instead of the buy guide
+        {6, true, true, true, true, false, true},
+        {6, true, false, false, false, false, true},  // no panel to open: no button that strands the screen
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level * 10 + c.campWasUnlocked);
+        SCOPED_TRACE(c.level * 100 + c.campWasUnlocked * 10 + c.panels);
         player().gold = 500;
         player().UnlockArmyCells({0, 1});
         settings().unlockedCamp = c.campWasUnlocked;
-        MainBattleController* screen = Open(c.level);
+        MainBattleController* screen = Open(c.level, c.panels);
         ASSERT_TRUE(screen);
         Handover();
         EXPECT_TRUE(Shown(screen->buyBtn.get()));
@@ -375,22 +385,31 @@ TEST_F(MainBattleTest, FightButtonSwapsTheBarsAndStartsTheBattle) {
     ASSERT_GE(heard.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(heard.end() - 3, heard.end()),
               (std::vector<std::string>{MsgType::BEGIN_BATTLE, MsgType::HIDE_GUIDE, "merge:off"}));
+    GameObject* goldPanel = screen->curGoldText->transform()->parent()->gameObject();
+    auto fightBarsUp = [&] {
+        EXPECT_FALSE(Shown(goldPanel));
+        EXPECT_TRUE(Shown(screen->pauseBtn.get()));
+        EXPECT_TRUE(Shown(screen->stageNumGo.get()));
+        EXPECT_TRUE(Shown(screen->tmpGoldGo.get()));
+    };
+    // No soldier stands on the grid: the battle refuses with its tip, which gives the grid
+    // buttons back; the fight bars stay as the button left them.
+    EXPECT_EQ(Tip(), std::optional<std::string>("no soldier for battle"));
+    for (engine::Button* b : {screen->buyBtn.get(), screen->battleBtn.get(), screen->shopBtn.get(), screen->campBtn.get()})
+        EXPECT_TRUE(Shown(b)) << b->gameObject()->name();
+    fightBarsUp();
+
+    // With a soldier the fight begins and the grid buttons stay away.
+    auto* knight = GameObject::Create("Knight")->AddComponent<zorby::SoldierController>();
+    zorby::SoldierData data;
+    data.maxHp = 10;
+    knight->InitData(data, screen->battleCtrl.get(), false, Vector3::zero());
+    screen->battleCtrl->AddSoldier(knight);
+    Click(screen->battleBtn.get());
     for (engine::Button* b : {screen->unlockBtn.get(), screen->knightBtn.get(), screen->battleBtn.get(),
                               screen->buyBtn.get(), screen->campBtn.get(), screen->shopBtn.get()})
         EXPECT_FALSE(Shown(b)) << b->gameObject()->name();
-    GameObject* goldPanel = screen->curGoldText->transform()->parent()->gameObject();
-    EXPECT_FALSE(Shown(goldPanel));
-    EXPECT_TRUE(Shown(screen->pauseBtn.get()));
-    EXPECT_TRUE(Shown(screen->stageNumGo.get()));
-    EXPECT_TRUE(Shown(screen->tmpGoldGo.get()));
-
-    // A fight refused for an empty grid gives the grid buttons back; the fight bars stay.
-    EventBus::Broadcast(MsgType::RECYCLE_HIDE);
-    for (engine::Button* b : {screen->buyBtn.get(), screen->battleBtn.get(), screen->shopBtn.get(), screen->campBtn.get()})
-        EXPECT_TRUE(Shown(b)) << b->gameObject()->name();
-    EXPECT_TRUE(Shown(screen->pauseBtn.get()));
-    EXPECT_TRUE(Shown(screen->tmpGoldGo.get()));
-    EXPECT_FALSE(Shown(goldPanel));
+    fightBarsUp();
 }
 
 TEST_F(MainBattleTest, AKilledEnemysGoldPopsUpOnTheScreen) {
