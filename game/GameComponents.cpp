@@ -6,9 +6,12 @@
 #include "game/bridge/MainThreadDispatcher.h"
 #include "game/core/DelayDisable.h"
 #include "game/core/GameCoroutine.h"
+#include "game/battle/ArcherSoldierController.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/HorseSoldierController.h"
 #include "game/battle/MonsterController.h"
 #include "game/battle/SoldierController.h"
+#include "game/battle/SpearManSoldierController.h"
 #include "game/battle/TrapController.h"
 #include "game/boot/GameGlobal.h"
 #include "game/boot/LevelBanner.h"
@@ -63,6 +66,9 @@ void RegisterGameComponents() {
     r.Register<BattleController>();
     r.Register<SoldierController>();
     r.Register<MonsterController>();
+    r.Register<ArcherSoldierController>();
+    r.Register<HorseSoldierController>();
+    r.Register<SpearManSoldierController>();
     r.Register<TrapController>();
     r.Register<Arrow>();
     r.Register<DragDropController>();
