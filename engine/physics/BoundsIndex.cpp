@@ -2,7 +2,9 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -15,6 +17,14 @@ btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
 Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Distance from p to the box [lo, hi]; 0 inside it.
+float BoxDistance(Vector3 p, Vector3 lo, Vector3 hi) {
+    const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x});
+    const float dy = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+    const float dz = std::max({lo.z - p.z, 0.0f, p.z - hi.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 bool Overlaps(Vector3 a0, Vector3 a1, Vector3 b0, Vector3 b1) {
     return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
@@ -30,12 +40,21 @@ struct Entry {
 
 }  // namespace
 
+// A tree node or an entry waiting in the nearest walk, by the distance to its box.
+struct Pending {
+    float distance;
+    const btDbvtNode* node;  // null for an entry
+    const Entry* entry;
+    bool operator>(const Pending& o) const { return distance > o.distance; }
+};
+
 struct BoundsIndex::Impl {
     // No pairs are wanted: the null cache stores none, and deferred collision keeps the tree
     // from looking for them when entries are added or moved.
     btNullPairCache pairs;
     btDbvtBroadphase tree{&pairs};
     std::unordered_map<uint64_t, Entry> entries;  // nodes stay put, so proxies point at them
+    mutable std::vector<Pending> heap;            // scratch of the nearest walk
 
     Impl() { tree.m_deferedcollide = true; }
     ~Impl() {
@@ -96,6 +115,41 @@ void BoundsIndex::Query(Vector3 min, Vector3 max, std::vector<uint64_t>& out) co
     collect.hi = max;
     collect.out = &out;
     m->tree.aabbTest(ToBt(min), ToBt(max), collect);
+}
+
+void BoundsIndex::VisitNearest(Vector3 from, const std::function<float(uint64_t)>& visit) const {
+    if (!Finite(from) || m->entries.empty()) return;
+    auto& heap = m->heap;
+    heap.clear();
+    auto push = [&](Pending p) {
+        heap.push_back(p);
+        std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    };
+    for (const btDbvt& set : m->tree.m_sets)
+        if (set.m_root)
+            push({BoxDistance(from, FromBt(set.m_root->volume.Mins()), FromBt(set.m_root->volume.Maxs())), set.m_root,
+                  nullptr});
+    float limit = std::numeric_limits<float>::infinity();
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        const Pending p = heap.back();
+        heap.pop_back();
+        // A hair of slack, so an entry exactly at the limit is not lost to rounding.
+        if (p.distance > limit * (1.0f + 1e-5f) + 1e-5f) break;
+        if (p.entry) {
+            limit = visit(p.entry->key);
+            continue;
+        }
+        if (p.node->isleaf()) {
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(p.node->data);
+            const auto* e = static_cast<const Entry*>(proxy->m_clientObject);
+            push({BoxDistance(from, e->min, e->max), nullptr, e});
+            continue;
+        }
+        for (const btDbvtNode* child : p.node->childs)
+            push({BoxDistance(from, FromBt(child->volume.Mins()), FromBt(child->volume.Maxs())), child, nullptr});
+    }
+    heap.clear();
 }
 
 bool BoundsIndex::GetTotalBounds(Vector3& min, Vector3& max) const {

@@ -5,6 +5,7 @@
 // entries costs only the tree updates, and a query costs what it finds rather than the number
 // of entries.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // Appends the key of every box that overlaps [min, max] (touching counts), in no
     // particular order. A non-finite area finds nothing.
     void Query(Vector3 min, Vector3 max, std::vector<uint64_t>& out) const;
+    // Walks the entries nearest first (by the distance from `from` to their boxes) and calls
+    // `visit(key)` for each; `visit` returns how far the walk still has to look (its best
+    // distance so far, or infinity). The walk ends once every box left lies farther than that,
+    // so entries exactly that far are still visited and ties can be settled by the caller.
+    void VisitNearest(Vector3 from, const std::function<float(uint64_t key)>& visit) const;
     // A box that holds every entry (it may be a little larger); false when the index is empty.
     bool GetTotalBounds(Vector3& min, Vector3& max) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -24,11 +25,6 @@ void Around(Vector3 c, float r, Vector3& lo, Vector3& hi) {
     const float q = r * (1.0f + 1e-4f) + 1e-4f;
     lo = c - Vector3(q, q, q);
     hi = c + Vector3(q, q, q);
-}
-
-bool Covers(Vector3 lo, Vector3 hi, Vector3 innerLo, Vector3 innerHi) {
-    return lo.x <= innerLo.x && lo.y <= innerLo.y && lo.z <= innerLo.z && hi.x >= innerHi.x && hi.y >= innerHi.y &&
-           hi.z >= innerHi.z;
 }
 
 }  // namespace
@@ -84,30 +80,26 @@ void ArmyIndex::Collect(Vector3 min, Vector3 max, std::vector<Found>& out) {
 
 SoldierController* ArmyIndex::Nearest(const SoldierList& list, Vector3 from) {
     Sync(list);
-    Vector3 allLo, allHi;
-    if (!Finite(from) || !mTree.GetTotalBounds(allLo, allHi)) return nullptr;
-    for (float r = kStartRadius;; r *= kGrowth) {
-        Vector3 lo, hi;
-        Around(from, r, lo, hi);
-        mFound.clear();
-        Collect(lo, hi, mFound);
-        SoldierController* best = nullptr;
-        float bestDist = 0.0f;
-        size_t bestRank = 0;
-        for (const Found& f : mFound) {
-            if (!f.unit->IsNormalState()) continue;
-            const float d = Vector3::Distance(f.unit->transform()->position(), from);
-            if (!best || d < bestDist || (d == bestDist && f.rank < bestRank)) {
-                best = f.unit;
+    if (!Finite(from)) return nullptr;
+    SoldierController* best = nullptr;
+    float bestDist = 0.0f;
+    size_t bestRank = 0;
+    // Nearest boxes first; the walk stops once nothing left can be as near as the best.
+    mTree.VisitNearest(from, [&](uint64_t key) {
+        auto it = mEntries.find(key);
+        SoldierController* u = it == mEntries.end() ? nullptr : it->second.unit.get();
+        if (u && u->IsNormalState()) {
+            const float d = Vector3::Distance(u->transform()->position(), from);
+            const size_t rank = it->second.rank;
+            if (!best || d < bestDist || (d == bestDist && rank < bestRank)) {
+                best = u;
                 bestDist = d;
-                bestRank = f.rank;
+                bestRank = rank;
             }
         }
-        // Every unit outside the box is farther than r, so a best within r is the answer.
-        const bool all = Covers(lo, hi, allLo, allHi);
-        if (best && (bestDist <= r || all)) return best;
-        if (all) return nullptr;
-    }
+        return best ? bestDist : std::numeric_limits<float>::infinity();
+    });
+    return best;
 }
 
 SoldierController* ArmyIndex::FirstWithin(const SoldierList& list, Vector3 from, float range) {

@@ -23,10 +23,6 @@ using SoldierList = std::vector<engine::Ref<SoldierController>>;
 
 class ArmyIndex {
 public:
-    // The nearest search starts with a box of this half size and widens it by kGrowth.
-    static constexpr float kStartRadius = 4.0f;
-    static constexpr float kGrowth = 1.5f;
-
     // The next search rebuilds from the list.
     void Invalidate() { mDirty = true; }
 

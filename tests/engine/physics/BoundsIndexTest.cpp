@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include "engine/physics/BoundsIndex.h"
@@ -85,8 +87,43 @@ TEST_F(BoundsIndexTest, MovingRemovingAndRefusingBoxes) {
     EXPECT_THAT(Sorted(index, {-1000, -1000, -1000}, {1000, 1000, 1000}), IsEmpty());
 }
 
+template <class B>
+float BoxDistance(Vector3 p, const B& b) {
+    const float dx = std::max({b.lo.x - p.x, 0.0f, p.x - b.hi.x});
+    const float dy = std::max({b.lo.y - p.y, 0.0f, p.y - b.hi.y});
+    const float dz = std::max({b.lo.z - p.z, 0.0f, p.z - b.hi.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST_F(BoundsIndexTest, TheNearestWalkGoesOutwardsAndStopsWhereItIsTold) {
+    index.Set(4, {2, 0, 0}, {2, 0, 0});  // a point on box 2's face: as near as box 2
+    std::vector<uint64_t> order;
+    index.VisitNearest({2.5f, 0.5f, -3}, [&](uint64_t k) {
+        order.push_back(k);
+        return std::numeric_limits<float>::infinity();
+    });
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(order[0], 2u) << "3 away";
+    EXPECT_EQ(order.back(), 9u) << "the farthest last";
+
+    // Told to look no farther than the first find, it still sees everything as near.
+    order.clear();
+    index.VisitNearest({2, 0, 0}, [&](uint64_t k) {
+        order.push_back(k);
+        return 0.0f;
+    });
+    std::sort(order.begin(), order.end());
+    EXPECT_THAT(order, ElementsAre(2u, 4u)) << "both touch the point";
+    order.clear();
+    index.VisitNearest({std::nanf(""), 0, 0}, [&](uint64_t k) {
+        order.push_back(k);
+        return 0.0f;
+    });
+    EXPECT_THAT(order, IsEmpty());
+}
+
 // A crowd walking about, some jumping far: after every step the tree answers exactly what a
-// walk over all boxes answers.
+// walk over all boxes answers, for box queries and for the nearest box.
 TEST(BoundsIndexCrowd, AgreesWithAWalkOverEveryBoxWhileTheyMove) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> field(-50.0f, 50.0f), step(-0.3f, 0.3f), size(0.0f, 2.0f);
@@ -128,6 +165,27 @@ TEST(BoundsIndexCrowd, AgreesWithAWalkOverEveryBoxWhileTheyMove) {
                     expected.push_back(k);
             }
             ASSERT_EQ(Sorted(index, lo, hi), expected) << "round " << round << " query " << q;
+
+            // The nearest walk: the nearest box, the lowest key among equals.
+            uint64_t best = UINT64_MAX, walkBest = UINT64_MAX;
+            float bestDist = 0, walkDist = 0;
+            for (uint64_t k = 0; k < boxes.size(); ++k) {
+                if (!boxes[k].live) continue;
+                const float d = BoxDistance(c, boxes[k]);
+                if (best == UINT64_MAX || d < bestDist) {
+                    best = k;
+                    bestDist = d;
+                }
+            }
+            index.VisitNearest(c, [&](uint64_t k) {
+                const float d = BoxDistance(c, boxes[k]);
+                if (walkBest == UINT64_MAX || d < walkDist || (d == walkDist && k < walkBest)) {
+                    walkBest = k;
+                    walkDist = d;
+                }
+                return walkDist;
+            });
+            ASSERT_EQ(walkBest, best) << "round " << round << " query " << q;
         }
     }
 }
