@@ -54,13 +54,11 @@ std::vector<std::string_view> Split(std::string_view s, char sep) {
     }
 }
 
+bool UsableRate(float rate) { return std::isfinite(rate) && rate > 0.0f; }
+
 // The stage's life rate; a missing or broken one would spawn enemies without HP.
 float LifeRate(const brisko::BattleStageDefine* stage) {
-    if (!stage) return 1.0f;
-    if (std::isfinite(stage->HpRate) && stage->HpRate > 0.0f) return stage->HpRate;
-    engine::Log::Error("BattleStageDefine {} has HpRate {}; the enemies keep their table life", stage->ID,
-                       stage->HpRate);
-    return 1.0f;
+    return stage && UsableRate(stage->HpRate) ? stage->HpRate : 1.0f;
 }
 
 }  // namespace
@@ -120,6 +118,9 @@ bool BattleArmy::ParseFormation(const std::string& text) {
 void BattleArmy::SpawnAllEnemies() {
     if (!enemyArmySpawn) engine::Log::Error("BattleArmy has no enemyArmySpawn; the formation is anchored at the origin");
     const Vector3 anchor = enemyArmySpawn ? enemyArmySpawn->position() : Vector3::zero();
+    if (mStageData && !UsableRate(mStageData->HpRate))
+        engine::Log::Error("BattleStageDefine {} has HpRate {}; the enemies keep their table life", mStageData->ID,
+                           mStageData->HpRate);
     const auto& data = brisko::DataManager::Instance();
     const int n = mEnemyGridSize;
     int k = 0;

@@ -102,9 +102,7 @@ protected:
     void SetUp() override {
         UnitScene::SetUp();
         MakeArmy();
-        brisko::BuffDefine attack;
-        attack.ID = 101;
-        attack.BuffType = static_cast<int>(zorby::BuffManager::BuffType::BaseAttack);
+        brisko::BuffDefine attack = BuffRow(101, static_cast<int>(zorby::BuffManager::BuffType::BaseAttack));
         attack.During = 6;
         attack.DamagePercent = 30;
         tables().Buff = {attack};

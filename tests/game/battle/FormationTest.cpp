@@ -107,16 +107,9 @@ protected:
         UnitScene::SetUp();
         t.WriteContent("Resources/Prefabs/Character/test_grunt.json", UnitPrefab("SoldierController"));
         for (int64_t id : {101, 102}) {
-            brisko::EnemyArmyDefine e;
-            e.ID = id;
-            e.ModelPrefab = "test_grunt";
-            e.MaxHp = 100;
-            e.Atk = 10;
-            e.AttackRange = 1.5f;
-            e.MoveSpeed = 3;
+            auto e = UnitRow<brisko::EnemyArmyDefine>(id, "test_grunt");
             e.ScaleNum = 1.5f;
             e.KillMoney = 3;
-            e.AnimPreName = "u_";
             tables().EnemyArmy.push_back(e);
         }
         stage.ID = 1;
@@ -172,6 +165,17 @@ TEST_F(Spawning, ASpotWithoutGroundBelowIsLeftOut) {
     army->SpawnAllEnemies();
     ASSERT_EQ(army->GetEnemyArmy().size(), 2u) << "row 0 stands off the ground";
     for (const auto& e : army->GetEnemyArmy()) EXPECT_EQ(e->sData().soldierID, 101);
+}
+
+TEST_F(Spawning, AStageWithoutALifeRateKeepsTheTableLife) {
+    Field();
+    Anchor({0, 0, 0});
+    stage.HpRate = 0;  // an empty table field
+    ASSERT_TRUE(army->ParseFormation("1\n101"));
+    army->SpawnAllEnemies();
+    ASSERT_EQ(army->GetEnemyArmy().size(), 1u);
+    EXPECT_EQ(army->GetEnemyArmy()[0]->CurHp(), 100);
+    EXPECT_TRUE(t.log().Contains(engine::LogLevel::Error, "has HpRate 0"));
 }
 
 struct BirthCase {

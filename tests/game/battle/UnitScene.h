@@ -2,6 +2,7 @@
 // A small battle field for the unit, area and formation tests: flat ground with a navigation
 // mesh, tables built by the test, an army whose player grid line is fixed, and units made in
 // code (agent, vertex animator, a unit component) or from small test templates.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/anim/VertexAnimator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -22,6 +24,7 @@
 #include "game/core/EventBus.h"
 #include "game/data/DataManager.h"
 #include "game/data/TableData.h"
+#include "game/data/TableRecords.h"
 #include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
 
@@ -66,6 +69,29 @@ inline SoldierData Stats(bool enemy, int atk, int def, int hp, SoldierKindType k
     return d;
 }
 
+// A knight, enemy or monster table row of a unit template, with the stats the tests share.
+template <class Row>
+Row UnitRow(int64_t id, const std::string& prefab) {
+    Row r;
+    r.ID = id;
+    r.ModelPrefab = prefab;
+    r.MaxHp = 100;
+    r.Atk = 10;
+    r.AttackRange = 1.5f;
+    r.MoveSpeed = 3.5f;
+    r.ScaleNum = 1.0f;
+    r.AnimPreName = "u_";
+    return r;
+}
+
+// A buff row of one type.
+inline brisko::BuffDefine BuffRow(int64_t id, int type) {
+    brisko::BuffDefine b;
+    b.ID = id;
+    b.BuffType = type;
+    return b;
+}
+
 // A template of a fighting unit: agent, the four clips, the unit component `type` with more
 // fields, and children.
 inline std::string UnitPrefab(const std::string& type, const std::string& extraFields = "",
@@ -77,6 +103,29 @@ inline std::string UnitPrefab(const std::string& type, const std::string& extraF
             {"name": "u_attack", "length": 1, "loop": true}, {"name": "u_victory", "length": 1, "loop": true}]},
         {"type": ")" + type + R"(")" + extraFields + R"(}], "children": )" + children + "}";
 }
+
+// The root objects of the active scene.
+inline std::vector<engine::GameObject*> Roots() { return engine::SceneManager::GetActiveScene().GetRootGameObjects(); }
+
+// Root objects carrying a T that are not on their way out.
+template <class T>
+int CountInScene() {
+    int n = 0;
+    for (engine::GameObject* root : Roots())
+        if (root->GetComponent<T>() && !root->isDestroying()) ++n;
+    return n;
+}
+
+// Counts broadcasts of one event for the life of the counter.
+template <class... P>
+struct Heard {
+    explicit Heard(const std::string& event) : name(event) {
+        brisko::EventBus::Subscribe(name, this, "count", std::function<void(P...)>([this](P...) { ++count; }));
+    }
+    ~Heard() { brisko::EventBus::Unsubscribe<P...>(name, this, "count"); }
+    std::string name;
+    int count = 0;
+};
 
 class UnitScene : public ::testing::Test {
 protected:

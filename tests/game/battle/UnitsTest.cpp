@@ -1,26 +1,17 @@
 // Battle units on a small field: per-frame damage, targeting and its index, the troops march,
-// cavalry groups, the castle march-out, death, summoned monsters, archers, the HP bar, the
-// choices made where the unit rules left things open, and the grid's figures as units.
+// cavalry, the castle march-out, death, the late-level life bonus, the choices made where the
+// unit rules left things open, archers, and the grid's figures as units.
 #include <algorithm>
 #include <functional>
 #include <random>
 
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/Resources.h"
-#include "engine/core/Mathf.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/Renderer.h"
 #include "game/battle/ArcherSoldierController.h"
 #include "game/battle/Arrow.h"
 #include "game/battle/BuffManager.h"
 #include "game/battle/HorseSoldierController.h"
-#include "game/battle/Hud.h"
-#include "game/battle/MonsterController.h"
 #include "game/core/MsgType.h"
 #include "game/grid/AllyController.h"
 #include "game/grid/BattleController.h"
@@ -30,32 +21,10 @@
 using namespace units_test;
 using brisko::EventBus;
 using zorby::EnemyState;
-using zorby::MonsterController;
 using zorby::MsgType;
 using ::testing::ElementsAreArray;
 
 namespace {
-
-std::vector<engine::GameObject*> Roots() { return engine::SceneManager::GetActiveScene().GetRootGameObjects(); }
-
-template <class T>
-int CountInScene() {
-    int n = 0;
-    for (engine::GameObject* root : Roots())
-        if (root->GetComponent<T>() && !root->isDestroying()) ++n;
-    return n;
-}
-
-// Counts broadcasts of one event for the life of the counter.
-template <class... P>
-struct Heard {
-    explicit Heard(const std::string& event) : name(event) {
-        EventBus::Subscribe(name, this, "count", std::function<void(P...)>([this](P...) { ++count; }));
-    }
-    ~Heard() { EventBus::Unsubscribe<P...>(name, this, "count"); }
-    std::string name;
-    int count = 0;
-};
 
 // ---------------------------------------------------------------- per-frame damage
 
@@ -287,6 +256,29 @@ INSTANTIATE_TEST_SUITE_P(
         CavalryCase{"TheDeadAreNotCounted", {{SoldierKindType::Catapult, 12}, {SoldierKindType::Infantry, 5}}, {0}, {-1, 1}}),
     ByName());
 
+TEST_F(Targeting, CavalryWithoutAChargeFightsInReachAndGivesUpASecondAfterTheTargetEscapes) {
+    Field();
+    SoldierController* enemy = Unit("enemy", {6, 0, 0}, Stats(true, 0, 5, 100000));
+    SoldierData d = Stats(false, 35, 0, 100, SoldierKindType::Cavalry);  // skill 0: no charge
+    auto* horse = Unit<zorby::HorseSoldierController>("horse", {0, 0, 0}, d);
+    horse->EnableSoldier();
+    EXPECT_EQ(horse->agent()->obstacleAvoidanceType, engine::ObstacleAvoidanceType::High);
+    for (int i = 0; i < 180 && horse->atkDirect != zorby::HorseSoldierController::AtkTargetDirect::middle; ++i) t.Step();
+    ASSERT_EQ(horse->atkDirect, zorby::HorseSoldierController::AtkTargetDirect::middle);
+    EXPECT_FALSE(horse->mRush);
+    t.Step();
+    int before = enemy->CurHp();
+    t.Step(6);
+    EXPECT_EQ(before - enemy->CurHp(), 6) << "30 x 1/60 a frame, rounded up";
+
+    enemy->transform()->set_position({30, 0, 0});
+    t.StepSeconds(0.5f);
+    EXPECT_EQ(horse->atkDirect, zorby::HorseSoldierController::AtkTargetDirect::middle) << "it waits a second";
+    t.StepSeconds(0.7f);
+    EXPECT_EQ(horse->atkDirect, zorby::HorseSoldierController::AtkTargetDirect::before) << "then rides after it";
+    EXPECT_EQ(horse->CurTarget(), enemy);
+}
+
 // ---------------------------------------------------------------- march-out from the castle
 
 struct MarchOutCase {
@@ -381,192 +373,6 @@ TEST_F(Death, FirstAndLastEnemyPlacesAndTheSideCentres) {
     EXPECT_EQ(army->CalculateEnemyCenterPos(), Vector3::zero());
 }
 
-// ---------------------------------------------------------------- summoned monsters
-
-class Summons : public UnitScene {
-protected:
-    void SetUp() override {
-        UnitScene::SetUp();
-        t.WriteContent("Resources/Prefabs/Monster/test_bones.json", UnitPrefab("MonsterController"));
-        t.WriteContent("Resources/Prefabs/Monster/test_still.json",
-                       R"({"name": "still", "components": [{"type": "MonsterController"}]})");
-    }
-    brisko::CallMonsterDefine& Row(int64_t id, int callType, int count) {
-        brisko::CallMonsterDefine r;
-        r.ID = id;
-        r.ModelPrefab = "test_bones";
-        r.CallType = callType;
-        r.CallCount = count;
-        r.LiveTime = 100;
-        r.MaxHp = 50;
-        r.Atk = 10;
-        r.AttackRange = 1.5f;
-        r.MoveSpeed = 3;
-        r.AnimPreName = "u_";
-        r.ScaleNum = 1;
-        tables().CallMonster.push_back(r);
-        tables().BuildIndexes();
-        return tables().CallMonster.back();
-    }
-    void Call(int64_t id, SoldierController* summoner) {
-        SoldierData d = summoner->sData();
-        EventBus::Broadcast(MsgType::CALL_MONSTER, id, summoner->GetInstanceID(), d, summoner->transform()->position());
-    }
-    std::vector<MonsterController*> Monsters() {
-        std::vector<MonsterController*> out;
-        if (army->mMonsterSoldiers)
-            for (auto& m : *army->mMonsterSoldiers) out.push_back(m.get());
-        return out;
-    }
-};
-
-TEST_F(Summons, AMonsterSummonedDuringTheFightFightsAndDamageKillsIt) {
-    Field();
-    Row(401, 0, 2);
-    SoldierController* summoner = Unit("summoner", {0, 0, 0}, Stats(false, 1, 0, 100));
-    SoldierController* enemy = Unit("enemy", {1, 0, 1}, Stats(true, 0, 0, 100000));
-    army->mBattleStarted = true;
-    Call(401, summoner);
-    auto monsters = Monsters();
-    ASSERT_EQ(monsters.size(), 2u);
-    for (MonsterController* m : monsters) {
-        EXPECT_TRUE(m->IsUpdate) << "enabled as it appears";
-        EXPECT_EQ(m->transform()->position(), Vector3::zero()) << "no radius: at the summoner";
-        EXPECT_NEAR(m->transform()->eulerAngles().y, 270.0f, 0.01f);
-        EXPECT_EQ(m->FatherID(), summoner->sData().soldierID);
-    }
-    EXPECT_EQ(army->GetKnightArmy().size(), 3u);
-    const int before = enemy->CurHp();
-    t.Step(5);
-    EXPECT_LT(enemy->CurHp(), before) << "the monsters attack";
-
-    monsters[0]->ReduceHp(1000);
-    t.Step();
-    EXPECT_TRUE(monsters[0]->IsDead);
-    EXPECT_EQ(Monsters(), std::vector<MonsterController*>{monsters[1]});
-    EXPECT_EQ(army->GetKnightArmy().size(), 2u);
-    t.StepSeconds(0.6f);
-    EXPECT_EQ(CountInScene<MonsterController>(), 1) << "gone after its disappearing";
-}
-
-TEST_F(Summons, BeforeTheFightAMonsterWaitsLikeEveryUnit) {
-    Field();
-    Row(401, 0, 1);
-    Call(401, Unit("summoner", {0, 0, 0}, Stats(false, 1, 0, 100)));
-    ASSERT_EQ(Monsters().size(), 1u);
-    EXPECT_FALSE(Monsters()[0]->IsUpdate);
-    Monsters()[0]->EnableSoldier();
-    EXPECT_TRUE(Monsters()[0]->IsUpdate);
-}
-
-TEST_F(Summons, ALifeTimeOfZeroEndsOnTheFirstCombatUpdate) {
-    Field();
-    Row(401, 0, 1).LiveTime = 0;
-    army->mBattleStarted = true;
-    Call(401, Unit("summoner", {0, 0, 0}, Stats(false, 1, 0, 100)));
-    MonsterController* m = Monsters().at(0);
-    t.Step();
-    EXPECT_TRUE(m->IsDead);
-    EXPECT_TRUE(Monsters().empty());
-    EXPECT_EQ(army->GetKnightArmy().size(), 1u);
-}
-
-TEST_F(Summons, MonstersDieWithTheirSummonerAndASharedOneWithTheLastOfThem) {
-    Field();
-    Row(401, 0, 1);
-    Row(402, 1, 1);
-    SoldierController* a = Unit("a", {0, 0, 0}, Stats(false, 1, 0, 100));
-    SoldierController* b = Unit("b", {2, 0, 0}, Stats(false, 1, 0, 100));
-    SoldierData other = Stats(false, 1, 0, 100);
-    other.soldierID = 7;
-    SoldierController* c = Unit("c", {4, 0, 0}, other);
-    Call(402, a);
-    Call(402, b);  // same record and soldier: joins the one monster
-    Call(401, c);
-    auto monsters = Monsters();
-    ASSERT_EQ(monsters.size(), 2u);
-    MonsterController* shared = monsters[0];
-    EXPECT_TRUE(shared->IsSpecialMonster());
-    EXPECT_EQ(shared->FatherInstanceIDs().size(), 2u);
-
-    a->SoldierDead();
-    EXPECT_FALSE(shared->IsDead) << "b still holds it";
-    b->SoldierDead();
-    EXPECT_TRUE(shared->IsDead);
-    EXPECT_EQ(Monsters(), std::vector<MonsterController*>{monsters[1]}) << "only the shared one left";
-    c->SoldierDead();
-    EXPECT_TRUE(Monsters().empty());
-    EXPECT_TRUE(army->GetKnightArmy().empty());
-}
-
-TEST_F(Summons, AnUnknownMonsterOrTemplateIsLoggedAndNothingAppears) {
-    Field();
-    SoldierController* summoner = Unit("summoner", {0, 0, 0}, Stats(false, 1, 0, 100));
-    Call(999, summoner);
-    EXPECT_TRUE(t.log().Contains(engine::LogLevel::Error, "CallMonster 999"));
-    Row(403, 0, 1).ModelPrefab = "missing";
-    Call(403, summoner);
-    EXPECT_TRUE(t.log().Contains(engine::LogLevel::Error, "CallMonster 403"));
-    EXPECT_TRUE(Monsters().empty());
-    EXPECT_EQ(army->GetKnightArmy().size(), 1u);
-}
-
-struct PlaceCase {
-    const char* name;
-    friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
-    int standType;
-    std::vector<float> offset;
-    Vector3 expected;
-};
-
-class SummonPlace : public Summons, public ::testing::WithParamInterface<PlaceCase> {};
-
-TEST_P(SummonPlace, AtTheSummonerOrAtItsKindsCentreWithTheOffset) {
-    MakeArmy();
-    const PlaceCase& c = GetParam();
-    brisko::CallMonsterDefine& r = Row(404, 0, 2);
-    r.MonsterStandType = c.standType;
-    r.CallOffsetPos = c.offset;
-    SoldierController* summoner = Unit("summoner", {0, 0, 0}, Stats(false, 1, 0, 100), true, false);
-    Unit("same kind", {4, 0, 2}, Stats(false, 1, 0, 100), true, false);
-    Unit("other kind", {40, 0, 40}, Stats(false, 1, 0, 100, SoldierKindType::Archer), true, false);
-    Unit("enemy", {-40, 0, 0}, Stats(true, 1, 0, 100), true, false);
-    summoner->transform()->set_position({0, 0, 0});
-    Call(404, summoner);
-    ASSERT_EQ(Monsters().size(), 2u);
-    for (MonsterController* m : Monsters()) EXPECT_EQ(m->transform()->position(), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Units, SummonPlace,
-                         ::testing::Values(PlaceCase{"AtTheSummoner", 0, {6, 0, 0}, {0, 0, 0}},
-                                           PlaceCase{"AtItsKindsCentre", 1, {}, {2, 0, 1}},
-                                           PlaceCase{"AtItsKindsCentrePlusTheOffset", 1, {6, 0, 0}, {8, 0, 1}}),
-                         ByName());
-
-struct BulletCase {
-    int summoners;
-    size_t listSize;
-    size_t expected;
-};
-
-TEST_F(Summons, ASpecialMonsterFiresASingleProjectileMoreOftenTheMoreSummonersShareIt) {
-    MakeArmy();
-    const BulletCase cases[] = {{1, 1, 2}, {3, 1, 2}, {4, 1, 3}, {6, 1, 3}, {7, 1, 4}, {9, 1, 4},
-                                {10, 1, 5}, {14, 1, 5}, {5, 2, 2}, {5, 0, 0}};
-    for (const BulletCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.summoners << " summoners, " << c.listSize << " projectiles");
-        auto* m = Unit<MonsterController>("m", {0, 0, 0}, Stats(false, 1, 0, 10, SoldierKindType::None), false, false);
-        for (int i = 0; i < c.summoners; ++i) m->AddFatherInstanceID(100 + i);
-        m->AddFatherInstanceID(100);  // no duplicates
-        std::vector<int64_t> list;
-        for (size_t i = 0; i < c.listSize; ++i) list.push_back(51 + static_cast<int64_t>(i));
-        std::vector<int64_t> out = m->ModifyBulletList(list);
-        EXPECT_EQ(out.size(), c.expected);
-        if (c.listSize == 1) EXPECT_EQ(std::count(out.begin(), out.end(), 51), static_cast<long>(c.expected));
-        else EXPECT_EQ(out, list);
-    }
-}
-
 // ---------------------------------------------------------------- level bonus
 
 struct BonusCase {
@@ -627,9 +433,7 @@ TEST_F(OpenPoints, ARefusedOrMissingTeamSkillLeavesTheUnitReadyToFight) {
 
 TEST_F(OpenPoints, AFrozenUnitStandsWhileTheIceLastsAndWalksOnAfter) {
     Field();
-    brisko::BuffDefine ice;
-    ice.ID = 106;
-    ice.BuffType = static_cast<int>(zorby::BuffManager::BuffType::Ice);
+    brisko::BuffDefine ice = BuffRow(106, static_cast<int>(zorby::BuffManager::BuffType::Ice));
     ice.DamageCount = 2;
     ice.DamageTime = 1.0f;
     ice.DamageValue = 1;
@@ -682,7 +486,9 @@ TEST_F(OpenPoints, ASpeedChangeIsGivenBackExactlyWhateverTheAgentWasDoing) {
 
 // ---------------------------------------------------------------- archers
 
-TEST_F(OpenPoints, AnArcherShootsAnArrowEachTimeItsIntervalHasPassed) {
+class Archers : public UnitScene {};
+
+TEST_F(Archers, AnArcherShootsAnArrowEachTimeItsIntervalHasPassed) {
     t.WriteContent("Resources/Prefabs/Model/test_arrow.json", R"({"name": "arrow", "components": [{"type": "Arrow"}]})");
     t.WriteContent("Resources/Prefabs/Effects/test_boom.json", R"({"name": "boom"})");
     t.WriteContent("Resources/Prefabs/Character/test_archer.json",
@@ -722,88 +528,16 @@ TEST_F(OpenPoints, AnArcherShootsAnArrowEachTimeItsIntervalHasPassed) {
     }
 }
 
-// ---------------------------------------------------------------- the HP bar
-
-class HpBar : public UnitScene {};
-
-TEST_F(HpBar, TheSplitFollowsTheLifeFraction) {
-    engine::GameObject* owner = engine::GameObject::Create("owner");
-    zorby::Hud bar(1.0f, owner->transform(), 2.0f, false);
-    const std::pair<float, float> cases[] = {{1.0f, -0.5f}, {0.25f, 0.25f}, {0.5f, 0.0f}, {0.0f, 0.5f},
-                                             {-1.0f, 0.5f}, {1.6f, -0.5f}};
-    for (auto [v, split] : cases) {
-        SCOPED_TRACE(v);
-        bar.UpdateHud(v);
-        EXPECT_FLOAT_EQ(bar.SplitX(), split);
-        const auto& vs = bar.filter->mesh()->vertices();
-        for (int i : {1, 3, 4, 6}) EXPECT_FLOAT_EQ(vs[i].x, split);
-        EXPECT_FLOAT_EQ(vs[0].x, -0.5f);
-        EXPECT_FLOAT_EQ(vs[7].x, 0.5f);
-    }
-}
-
-TEST_F(HpBar, ItAppearsOnTheFirstDamageFacesTheCameraAndGoesWithItsUnit) {
-    t.WriteContent("Resources/Materials/Vertx.json", R"({"shader": "Vertx"})");
-    Field();
-    engine::GameObject* cam = engine::GameObject::Create("cam");
-    cam->set_tag("MainCamera");
-    cam->AddComponent<engine::Camera>();
-    cam->transform()->set_position({0, 20, -20});
-    SoldierController* enemy = Unit("enemy", {0, 0, 0}, Stats(true, 1, 0, 100));
-    SoldierController* knight = Unit("knight", {5, 0, 0}, Stats(false, 1, 0, 100));
-    EXPECT_FALSE(enemy->hpBar());
-    enemy->ReduceHp(75);
-    knight->ReduceHp(1);
-    ASSERT_TRUE(enemy->hpBar() && knight->hpBar());
-    engine::GameObject* bar = enemy->hpBar()->gameObject();
-    EXPECT_EQ(bar->name(), "hpBar");
-    EXPECT_EQ(bar->transform()->parent(), enemy->transform());
-    EXPECT_EQ(bar->transform()->localPosition(), Vector3(0, 2, 0));
-    EXPECT_FLOAT_EQ(enemy->hpBar()->SplitX(), 0.25f);
-
-    auto mesh = enemy->hpBar()->filter->mesh();
-    ASSERT_EQ(mesh->vertexCount(), 8);
-    EXPECT_THAT(mesh->triangles(), ElementsAreArray({0, 3, 1, 0, 2, 3, 4, 7, 5, 4, 6, 7}));
-    EXPECT_EQ(mesh->colors()[0], engine::Color(0.5f, 0.5f, 0.5f, 1));
-    EXPECT_EQ(mesh->colors()[4], engine::Color(1, 0, 0, 1)) << "red for an enemy";
-    EXPECT_EQ(knight->hpBar()->filter->mesh()->colors()[7], engine::Color(0, 1, 0, 1)) << "green for ours";
-    auto* renderer = bar->GetComponent<engine::MeshRenderer>();
-    ASSERT_TRUE(renderer->sharedMaterial());
-    EXPECT_EQ(renderer->sharedMaterial()->path(), "Materials/Vertx");
-    EXPECT_EQ(renderer->shadowCastingMode, engine::ShadowCastingMode::Off);
-    EXPECT_FALSE(renderer->receiveShadows || renderer->lightProbes || renderer->reflectionProbes);
-
-    t.Step();
-    const Vector3 toCamera = (cam->transform()->position() - bar->transform()->position()).normalized();
-    EXPECT_GT(Vector3::Dot(bar->transform()->forward(), toCamera), 0.99f);
-
-    enemy->hpBar()->HideHp();
-    EXPECT_FALSE(bar->activeSelf());
-    enemy->ReduceHp(1);  // a hit on its feet shows it again
-    EXPECT_TRUE(bar->activeSelf());
-
-    engine::Object::Destroy(enemy->gameObject());
-    t.Step();
-    EXPECT_FALSE(engine::GameObject::Find("enemy"));
-    for (engine::GameObject* root : Roots()) EXPECT_NE(root->name(), "hpBar");
-}
-
 // ---------------------------------------------------------------- the grid's figures
 
 class GridFigures : public UnitScene {};
 
 TEST_F(GridFigures, AGridCellsFiguresBecomeSwitchedOffKnightsAndLeaveTheListsWhenCleared) {
     t.WriteContent("Resources/Prefabs/Character/test_knight.json", UnitPrefab("SoldierController"));
-    brisko::KnightArmyDefine row;
-    row.ID = 5;
-    row.ModelPrefab = "test_knight";
+    auto row = UnitRow<brisko::KnightArmyDefine>(5, "test_knight");
     row.ArmyNum = 4;
     row.Atk = 12;
     row.MaxHp = 80;
-    row.AttackRange = 1.5f;
-    row.MoveSpeed = 3.5f;
-    row.ScaleNum = 1;
-    row.AnimPreName = "u_";
     tables().KnightArmy = {row};
     tables().BuildIndexes();
     Ground({20, 0, 0}, 60, 40);
