@@ -117,12 +117,12 @@ public:
     void ReduceBodyScale();
     void StrikeJumpBegin(engine::Vector3 explosionCenterPos, float explosionRadius,
                          const brisko::StrikeJumpDefine* stikeData, bool checkFallingDown);
+    // The unit's knock-back flight ends: target cleared, agent back on.
     void StrikeJumpEnd();
     void SkillStopWalking();
     void SkillResumeWalking(bool playAnim, float speed, bool isTeamSkill);
     // The skill manager reports every finished launch.
     void SkillFinished(int64_t skillID);
-    // The unit's knock-back flight ends: target cleared, agent back on.
     // Refreshes the other side's list and, when needed, the target.
     void OnFindTargetUpdate();
     void PlayRunAction();
