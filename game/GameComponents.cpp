@@ -1,25 +1,28 @@
-#include "game/GameComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "game/GameComponents.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdPerception.h"
-#include "game/bridge/MainThreadDispatcher.h"
-#include "game/core/DelayDisable.h"
-#include "game/core/GameCoroutine.h"
+#include "game/battle/ArcherSoldierController.h"
 #include "game/battle/Arrow.h"
+#include "game/battle/Bullet.h"
 #include "game/battle/CastleDoorController.h"
 #include "game/battle/FallingFlagController.h"
+#include "game/battle/HorseSoldierController.h"
 #include "game/battle/HpManager.h"
 #include "game/battle/MeshItem.h"
-#include "game/battle/Bullet.h"
-#include "game/battle/SkillBullet.h"
 #include "game/battle/MonsterController.h"
+#include "game/battle/SkillBullet.h"
 #include "game/battle/SoldierController.h"
+#include "game/battle/SpearManSoldierController.h"
 #include "game/battle/TrapController.h"
 #include "game/boot/GameGlobal.h"
 #include "game/boot/LevelBanner.h"
-#include "game/core/ObjectPool.h"
 #include "game/boot/SplashController.h"
+#include "game/bridge/MainThreadDispatcher.h"
+#include "game/core/DelayDisable.h"
+#include "game/core/GameCoroutine.h"
+#include "game/core/ObjectPool.h"
 #include "game/grid/AllyController.h"
 #include "game/grid/BattleController.h"
 #include "game/grid/CameraController.h"
@@ -31,9 +34,9 @@
 #include "game/meta/BattleShowGoldController.h"
 #include "game/meta/CardItem.h"
 #include "game/meta/EventListener.h"
+#include "game/meta/FightVsController.h"
 #include "game/meta/FingerAnimation.h"
 #include "game/meta/FlyIconAnim.h"
-#include "game/meta/FightVsController.h"
 #include "game/meta/GameEndController.h"
 #include "game/meta/GamePauseController.h"
 #include "game/meta/GameSettingController.h"
@@ -44,9 +47,9 @@
 #include "game/meta/MainMenuCardCtrl.h"
 #include "game/meta/ObtainNewArmyController.h"
 #include "game/meta/TweenCanvasAlpha.h"
-#include "game/meta/UnlockCardContrl.h"
 #include "game/meta/TweenScale.h"
 #include "game/meta/UIPopupAnimation.h"
+#include "game/meta/UnlockCardContrl.h"
 #include "game/runner/DirectHandover.h"
 #include "game/runner/StartUIController.h"
 #include "game/runner/UnlockCampUIController.h"
@@ -73,6 +76,9 @@ void RegisterGameComponents() {
     r.Register<BattleController>();
     r.Register<SoldierController>();
     r.Register<MonsterController>();
+    r.Register<ArcherSoldierController>();
+    r.Register<HorseSoldierController>();
+    r.Register<SpearManSoldierController>();
     r.Register<TrapController>();
     r.Register<Arrow>();
     r.Register<FallingFlagController>();

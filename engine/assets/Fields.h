@@ -201,7 +201,7 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
-// An asset by resource path.
+// An asset by resource path, written plainly or as {"asset": path} like a prefab reference.
 template <class A>
 struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, A>>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<A>& a, LoadContext& ctx) {
@@ -209,12 +209,14 @@ struct FieldCodec<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
             a.reset();
             return;
         }
-        if (!j.is_string()) {
+        const nlohmann::json* path = &j;
+        if (j.is_object() && j.contains("asset")) path = &j["asset"];
+        if (!path->is_string()) {
             ctx.Error(std::string("expected a resource path, got ") + fields::KindOf(j));
             return;
         }
-        a = Resources::Load<A>(j.get<std::string>());
-        if (!a) ctx.Error("missing asset '" + j.get<std::string>() + "'");
+        a = Resources::Load<A>(path->get<std::string>());
+        if (!a) ctx.Error("missing asset '" + path->get<std::string>() + "'");
     }
     static void Copy(const std::shared_ptr<A>& s, std::shared_ptr<A>& d, CloneContext&) { d = s; }
     static nlohmann::json Write(const std::shared_ptr<A>& a) {

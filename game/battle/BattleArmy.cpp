@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "game/battle/MonsterController.h"
 #include "game/battle/SoldierController.h"
 #include "game/core/EventBus.h"
@@ -12,24 +14,71 @@ namespace zorby {
 using brisko::EventBus;
 using engine::Vector3;
 
-void BattleArmy::Awake() {}
-void BattleArmy::OnDestroy() {}
+namespace {
+
+// Every event the armies answer, with its handler; one list for both directions.
+template <class Fn>
+void ForEachArmySubscription(Fn&& fn) {
+    fn(MsgType::ATTACK_TARGET_IN_CIRCLE, &BattleArmy::AttackEnemyInCircle);
+    fn(MsgType::ATTACK_TARGET_IN_RECTANGLE, &BattleArmy::AttackEnemyInRectangle);
+    fn(MsgType::ATTACK_TARGET_IN_SECTOR, &BattleArmy::AttackEnemyInSector);
+    fn(MsgType::CALL_MONSTER, &BattleArmy::CallMonster);
+}
+
+// The first and the last unit of a list that still exists.
+SoldierController* FirstAlive(const SoldierList& list) {
+    for (const auto& u : list)
+        if (u) return u.get();
+    return nullptr;
+}
+SoldierController* LastAlive(const SoldierList& list) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it) return it->get();
+    return nullptr;
+}
+
+}  // namespace
+
+void BattleArmy::Awake() {
+    if (mArmySubscribed) return;
+    // Permanent, or the purge after the battle scene's own load would drop them.
+    ForEachArmySubscription([this](const std::string& name, auto method) {
+        EventBus::MarkPermanent(name);
+        EventBus::Subscribe(name, this, method);
+    });
+    mArmySubscribed = true;
+}
+
+void BattleArmy::OnDestroy() {
+    if (!mArmySubscribed) return;
+    ForEachArmySubscription([this](const std::string& name, auto method) { EventBus::Unsubscribe(name, this, method); });
+    mArmySubscribed = false;
+}
 
 void BattleArmy::AddSoldier(SoldierController* unit) {
     if (!unit) return;
     (unit->IsEnemy() ? mEnemySoldiers : mKnightSoldiers).push_back(unit);
+    IndexOf(unit->IsEnemy()).Invalidate();
     BattlePowerStatus();
 }
 
 void BattleArmy::RemoveSoldier(SoldierController* unit, int killMoney) {
     if (!unit || !unit->IsDead) return;
     auto& list = unit->IsEnemy() ? mEnemySoldiers : mKnightSoldiers;
-    auto it = std::find(list.begin(), list.end(), unit);
-    if (it == list.end()) return;
-    list.erase(it);
-    if (unit->IsEnemy()) {
-        mAwardGold += killMoney;
-        EventBus::Broadcast(MsgType::REFRESH_TEMP_BATTLE_GOLD, static_cast<int64_t>(mAwardGold));
+    if (auto it = std::find(list.begin(), list.end(), unit); it != list.end()) {
+        list.erase(it);
+        // Paid with the removal, so a unit reported dead twice pays once.
+        if (unit->IsEnemy()) {
+            mAwardGold += killMoney;
+            EventBus::Broadcast(MsgType::REFRESH_TEMP_BATTLE_GOLD, static_cast<int64_t>(mAwardGold));
+        }
+    }
+    const SoldierData& data = unit->sData();
+    RemoveMonsterSlave(data.soldierID, unit->GetInstanceID(), data.kind);
+    if (mMonsterSoldiers && data.kind == SoldierKindType::None) {
+        auto& monsters = *mMonsterSoldiers;
+        auto it = std::find_if(monsters.begin(), monsters.end(), [unit](const auto& m) { return m.get() == unit; });
+        if (it != monsters.end()) monsters.erase(it);
     }
     BattlePowerStatus();
 }
@@ -39,28 +88,49 @@ void BattleArmy::BattlePowerStatus() {
                         static_cast<int>(mKnightSoldiers.size()));
 }
 
-Vector3 BattleArmy::GetFirstEnemyPos() const { return Vector3(); }
-Vector3 BattleArmy::GetEndEnemyPos() const { return Vector3(); }
-Vector3 BattleArmy::CalculateEnemyCenterPos() const { return Vector3(); }
-Vector3 BattleArmy::CalculateKnightCenterPos() const { return Vector3(); }
-void BattleArmy::LoadEnemyFormation(int level) {}
-bool BattleArmy::ParseFormation(const std::string& text) { return false; }
-void BattleArmy::SpawnAllEnemies() {}
-Vector3 BattleArmy::GetEnemyBornPos(int k) const { return Vector3(); }
-float BattleArmy::CalculateDismissPosX(const std::vector<float>& values) { return 0.0f; }
-void BattleArmy::AttackEnemyInCircle(Vector3 center, float radius, AttackAreaParam& aap) {}
-void BattleArmy::AttackEnemyInRectangle(Vector3 center, engine::Vector2 polygonParam, AttackAreaParam& aap) {}
-void BattleArmy::AttackEnemyInSector(Vector3 center, engine::Vector2 polygonParam, AttackAreaParam& aap) {}
-void BattleArmy::CallMonster(int64_t monsterID, int fatherInstanceID, SoldierData& fatherData, Vector3 masterPos) {}
-void BattleArmy::RemoveMonsterSlave(int64_t fatherID, int fatherInstanceID, SoldierKindType kind) {}
-SoldierController* BattleArmy::SpawnOneEnemy(Vector3 point, const brisko::EnemyArmyDefine& row, Vector3 bornPos) {
-    return nullptr;
+Vector3 BattleArmy::GetFirstEnemyPos() const {
+    SoldierController* u = FirstAlive(mEnemySoldiers);
+    return u ? u->FormationPos : Vector3::zero();
 }
-Vector3 BattleArmy::CalculateMonsterPos(const brisko::CallMonsterDefine& row, Vector3 pos, SoldierKindType kind,
-                                        bool isEnemy) const {
-    return pos;
+
+Vector3 BattleArmy::GetEndEnemyPos() const {
+    SoldierController* u = LastAlive(mEnemySoldiers);
+    return u ? u->FormationPos : Vector3::zero();
 }
-void BattleArmy::SpawnOneMonster(Vector3 pos, const brisko::CallMonsterDefine& row, const engine::GameObject* prefab,
-                                 bool isEnemy, int64_t fatherID, int fatherInstanceID) {}
+
+Vector3 BattleArmy::SideCentre(const SoldierList& list, CentreCache& cache) const {
+    if (!mBattleStarted) return Vector3::zero();
+    const int frame = engine::Time::frameCount();
+    if (cache.frame == frame && cache.count == list.size()) return cache.centre;
+    Vector3 sum;
+    int n = 0;
+    for (const auto& u : list) {
+        if (!u) continue;
+        sum = sum + u->transform()->position();
+        ++n;
+    }
+    cache = {frame, list.size(), n > 0 ? sum / static_cast<float>(n) : Vector3::zero()};
+    return cache.centre;
+}
+
+Vector3 BattleArmy::CalculateEnemyCenterPos() const { return SideCentre(mEnemySoldiers, mEnemyCentre); }
+Vector3 BattleArmy::CalculateKnightCenterPos() const { return SideCentre(mKnightSoldiers, mKnightCentre); }
+
+SoldierController* BattleArmy::FindNearest(bool enemySide, Vector3 from) {
+    return IndexOf(enemySide).Nearest(GetSelfSideList(enemySide), from);
+}
+
+SoldierController* BattleArmy::FindFirstWithin(bool enemySide, Vector3 from, float range) {
+    return IndexOf(enemySide).FirstWithin(GetSelfSideList(enemySide), from, range);
+}
+
+std::vector<SoldierController*> BattleArmy::UnitsInBox(bool enemySide, Vector3 min, Vector3 max) {
+    return IndexOf(enemySide).InBox(GetSelfSideList(enemySide), min, max);
+}
+
+void BattleArmy::UnitMovedOutOfTurn() {
+    mKnightIndex.Invalidate();
+    mEnemyIndex.Invalidate();
+}
 
 }  // namespace zorby

@@ -19,16 +19,21 @@ namespace zorby {
 class Hud {
 public:
     static constexpr const char* mGoName = "hpBar";
+    static constexpr const char* kMaterialPath = "Materials/Vertx";  // unlit vertex colours
 
+    // Builds the bar under `parent`, offsetHeight above its origin, showing `percent`.
     Hud(float percent, engine::Transform* parent, float offsetHeight, bool isEnemy);
     ~Hud();
 
     engine::Transform* transform() const;
+    // Shows or hides the bar object (only when that changes it).
     void ShowHp();
     void HideHp();
     // v is the HP fraction; the split point moves so the coloured part shows what is left.
     void UpdateHud(float v);
+    // Half a turn about the vertical axis.
     void FlipHpBar();
+    // Lets go of the bar object (its owner destroys it).
     void Clear();
     engine::GameObject* gameObject() const { return hud.get(); }
     // The split point between the grey and the coloured quad (tests read it).

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "engine/anim/VertexAnimator.h"
-#include "engine/assets/Resources.h"
-#include "engine/core/Time.h"
-#include "engine/render/Camera.h"
 #include "engine/assets/Fields.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "fmt/format.h"
@@ -21,10 +22,10 @@
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/core/Utils.h"
-#include "game/sound/SoundManager.h"
-#include "game/save/SaveManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
+#include "game/save/SaveManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace zorby {
 
@@ -37,10 +38,30 @@ float Distance(Vector3 a, Vector3 b) { return Vector3::Distance(a, b); }
 std::shared_ptr<engine::Prefab> Loaded(const std::shared_ptr<engine::ResourceRequest>& r) {
     return r && r->isDone() ? r->As<engine::Prefab>() : nullptr;
 }
+// How close a walking-out or dismissing enemy must come to its point.
+constexpr float kArriveDistance = 0.5f;
+
+// Extra life of an enemy from level 81 on: ceil((A e)^2 + B e + C), e levels past the campaign.
+int LateLevelBonus(int nextLevel) {
+    if (nextLevel <= GlobalConstant::MaxStageNum) return 0;
+    const auto* tables = brisko::DataManager::Instance().csvData.get();
+    if (!tables || tables->RandomStage.empty()) {
+        engine::Log::Error("no RandomStageDefine row for the life bonus of level {}; enemies keep their life", nextLevel);
+        return 0;
+    }
+    const brisko::RandomStageDefine& r = tables->RandomStage.front();
+    const float e = static_cast<float>(nextLevel - GlobalConstant::MaxStageNum);
+    const float ae = r.ParamA * e;
+    return static_cast<int>(std::ceil(ae * ae + r.ParamB * e + r.ParamC));
+}
 }  // namespace
 
 void SoldierController::DeclareFields(engine::FieldTable& t) {
-    t.Field("effectAttachNode", &SoldierController::effectAttachNode);
+    t.Field("effectAttachNode", &SoldierController::effectAttachNode)
+        .Method("SkillEffectEvt", &SoldierController::SkillEffectEvt)
+        .Method("SkillSoundEvt", &SoldierController::SkillSoundEvt)
+        .Method("SkillAttackEvt", &SoldierController::SkillAttackEvt)
+        .Method("BaseAttackEvt", &SoldierController::BaseAttackEvt);
 }
 
 SoldierController::SoldierController() = default;
@@ -76,19 +97,17 @@ void SoldierController::Update() {
     if (mBuffMgr) mBuffMgr->OnUpdate();
     if (mSkillMgr) mSkillMgr->OnUpdate();
     if (mStrikeMgr) mStrikeMgr->OnUpdate();
+    HoldWhileFrozen();
 
     if (mAgent && mAgent->enabled()) {
         Vector3 pos = transform()->position();
-        if (State == EnemyState::WalkingOut && Distance(pos, mDismissPos) <= 0.5f) {
+        if (State == EnemyState::WalkingOut &&
+            (Distance(pos, mDismissPos) <= kArriveDistance || ReachedPathEnd())) {
             State = EnemyState::Dismiss;
-            mAgent->SetDestination(FormationPos);
-        } else if (State == EnemyState::Dismiss && Distance(pos, FormationPos) <= 0.5f) {
-            mAgent->isStopped = true;
-            mAgent->speed = CurMoveSpeed;
-            State = EnemyState::StandInLine;
-            PlayAnim(mAnim_Idle);
-            mAgent->updateRotation = false;
-            transform()->set_eulerAngles(Vector3(0.0f, 90.0f, 0.0f));
+            if (!mAgent->SetDestination(FormationPos)) StandInLine();
+        } else if (State == EnemyState::Dismiss &&
+                   (Distance(pos, FormationPos) <= kArriveDistance || ReachedPathEnd())) {
+            StandInLine();
         }
     }
     CheckArmyArriveEndLine();
@@ -114,10 +133,10 @@ void SoldierController::InitData(const SoldierData& data, BattleArmy* battle, bo
     mCurAtk = data.atk;
     mCurDef = data.def;
     CurMoveSpeed = data.moveSpeed;
-    mAnim_Run = fmt::format(fmt::runtime("{}run"), data.nameAlise);
-    mAnim_Atk = fmt::format(fmt::runtime("{}attack"), data.nameAlise);
-    mAnim_Victory = fmt::format(fmt::runtime("{}victory"), data.nameAlise);
-    mAnim_Idle = fmt::format(fmt::runtime("{}idle"), data.nameAlise);
+    mAnim_Run = fmt::format(fmt::runtime(GlobalConstant::AnimRun), data.nameAlise);
+    mAnim_Atk = fmt::format(fmt::runtime(GlobalConstant::AnimAtk), data.nameAlise);
+    mAnim_Victory = fmt::format(fmt::runtime(GlobalConstant::AnimVictory), data.nameAlise);
+    mAnim_Idle = fmt::format(fmt::runtime(GlobalConstant::AnimIdle), data.nameAlise);
     if (mAgent) {
         mAgent->speed = data.moveSpeed;
         mAgent->stoppingDistance = data.attackRange;
@@ -136,6 +155,8 @@ void SoldierController::InitData(const SoldierData& data, BattleArmy* battle, bo
             State = EnemyState::ReadyForFight;
         }
         gameObject()->set_tag(GlobalConstant::EnemyTag);
+        // Only the current life grows: the bar of such a unit starts above full.
+        mCurHp += LateLevelBonus(brisko::SaveManager::Instance().playerConfig.NextLevel());
     } else {
         State = EnemyState::ReadyForFight;
         IsFinishTeamSkill = true;
@@ -163,15 +184,37 @@ void SoldierController::SetDismissPos(float XLine) {
 }
 
 void SoldierController::WalkingOutCastle() {
-    if (State != EnemyState::Born || !mAgent) return;
+    if (State != EnemyState::Born) return;
+    IsUpdate = false;
+    // An enemy that cannot march stands where it is, so the march-out does not wait for it.
+    if (!mAgent) {
+        StandInLine();
+        return;
+    }
     mAgent->set_enabled(true);
     PlayAnim(mAnim_Run);
-    IsUpdate = false;
     State = EnemyState::WalkingOut;
     mAgent->obstacleAvoidanceType = engine::ObstacleAvoidanceType::None;
     mAgent->stoppingDistance = 0.0f;
     mAgent->speed = GlobalConstant::WalkingOutSpeed;
-    mAgent->SetDestination(mDismissPos);
+    if (!mAgent->SetDestination(mDismissPos)) StandInLine();
+}
+
+bool SoldierController::ReachedPathEnd() const {
+    // A path that failed, ends short of the point, or ends on the nearest mesh spot to a point
+    // off the mesh leaves the agent at rest short of it; that is as far as it gets.
+    return !mAgent->isOnNavMesh() || (!mAgent->pathPending() && mAgent->remainingDistance() <= kArriveDistance);
+}
+
+void SoldierController::StandInLine() {
+    if (mAgent && mAgent->enabled()) {
+        StopAgent();
+        mAgent->speed = CurMoveSpeed;
+        mAgent->updateRotation = false;
+    }
+    State = EnemyState::StandInLine;
+    PlayAnim(mAnim_Idle);
+    transform()->set_eulerAngles(Vector3(0.0f, 90.0f, 0.0f));
 }
 
 void SoldierController::LaunchTeamSkill() { HandleLaunchTeamSkill(); }
@@ -187,13 +230,13 @@ void SoldierController::EnableSoldier() {
     IsUpdate = true;
     PlayRunAction();
     if (State == EnemyState::TroopsMarch && mAgent) {
-        mAgent->isStopped = false;
+        ResumeAgent();
         mAgent->SetDestination(GetForwardPos());
     }
 }
 
 void SoldierController::PlayVictoryAction() {
-    if (mAgent && mAgent->enabled()) mAgent->isStopped = true;
+    if (mAgent && mAgent->enabled()) StopAgent();
     if (mSkillMgr) mSkillMgr->GameEnd();
     if (mBuffMgr) mBuffMgr->GameEnd();
     PlayAnim(mAnim_Victory);
@@ -201,7 +244,37 @@ void SoldierController::PlayVictoryAction() {
 
 bool SoldierController::IsNormalState() const { return !IsDead && !(mStrikeMgr && mStrikeMgr->IsStrikJump()); }
 
+bool SoldierController::CanMove() const { return !mBuffMgr || mBuffMgr->IsAllowMove(); }
+
+void SoldierController::ResumeAgent() {
+    if (!mAgent || !mAgent->enabled()) return;
+    if (CanMove()) {
+        mAgent->isStopped = false;
+    } else {
+        mAgent->isStopped = true;
+        mHeldByBuff = true;
+    }
+}
+
+void SoldierController::StopAgent() {
+    if (!mAgent || !mAgent->enabled()) return;
+    mAgent->isStopped = true;
+    mHeldByBuff = false;
+}
+
+void SoldierController::HoldWhileFrozen() {
+    if (!mAgent || !mAgent->enabled()) return;
+    if (!CanMove()) {
+        if (!mAgent->isStopped) mHeldByBuff = true;
+        mAgent->isStopped = true;
+    } else if (mHeldByBuff) {
+        mHeldByBuff = false;
+        mAgent->isStopped = false;
+    }
+}
+
 void SoldierController::ReduceHp(float val) {
+    if (mBuffMgr && mBuffMgr->IsInvincible()) return;
     int dmg = static_cast<int>(std::ceil(std::max(val, 1.0f)));
     mCurHp -= dmg;
     float fraction = mData.maxHp > 0 ? static_cast<float>(mCurHp) / static_cast<float>(mData.maxHp) : 0.0f;
@@ -259,16 +332,17 @@ void SoldierController::StrikeJumpBegin(Vector3 explosionCenterPos, float explos
     PlayAnim(mAnim_Idle);
     if (mHpBar) mHpBar->HideHp();
     mStrikeMgr->StrikeJump(explosionCenterPos, explosionRadius, *stikeData, checkFallingDown);
+    // The flight moves the unit during its own update, not in the navigation step.
+    if (battleMgr) battleMgr->UnitMovedOutOfTurn();
 }
 
 void SoldierController::StrikeJumpEnd() {
     ClearTarget();
     if (mAgent) mAgent->set_enabled(true);
+    if (battleMgr) battleMgr->UnitMovedOutOfTurn();
 }
 
-void SoldierController::SkillStopWalking() {
-    if (mAgent && mAgent->enabled()) mAgent->isStopped = true;
-}
+void SoldierController::SkillStopWalking() { StopAgent(); }
 
 void SoldierController::SkillResumeWalking(bool playAnim, float speed, bool isTeamSkill) {
     if (speed == 0.0f) speed = mData.moveSpeed;
@@ -282,7 +356,7 @@ void SoldierController::SkillResumeWalking(bool playAnim, float speed, bool isTe
     if (mCurTarget) {
         if (mAgent && mAgent->enabled()) {
             mAgent->speed = speed;
-            mAgent->isStopped = false;
+            ResumeAgent();
             mAgent->SetDestination(mCurTarget->transform()->position());
         }
         if (playAnim) PlayRunAction();
@@ -307,7 +381,7 @@ void SoldierController::OnFindTargetUpdate() {
         if (SoldierController* seen = SeeEnemy()) {
             SetTarget(seen);
             State = EnemyState::ReadyForFight;
-            EventBus::Broadcast(MsgType::ENEMY_TROOPS_MARCH_END, mData.kind);
+            EventBus::Broadcast(MsgType::ENEMY_TROOPS_MARCH_END, mData.kind, mData.isEnemy);
         }
     }
 }
@@ -365,6 +439,8 @@ void SoldierController::SoldierDestroy() {
 }
 
 void SoldierController::SoldierDead() {
+    // Death can be reported twice in a frame (its own update, a life time, a summoner's end).
+    if (IsDead) return;
     IsDead = true;
     if (battleMgr) battleMgr->RemoveSoldier(this, mData.killMoney);
     Vector3 pos = transform()->position();
@@ -389,7 +465,7 @@ void SoldierController::OnUpdate() {
     if (now - mLastNavUpdate > 0.5f) {
         mLastNavUpdate = now;
         if (mAgent->enabled()) {
-            mAgent->isStopped = false;
+            ResumeAgent();
             mAgent->SetDestination(mCurTargetTran->position());
         }
     }
@@ -397,7 +473,7 @@ void SoldierController::OnUpdate() {
     Vector3 tp = mCurTargetTran->position();
     if (Distance(tp, pos) <= mAgent->stoppingDistance) {
         IsAttacking = true;
-        if (mAgent->enabled()) mAgent->isStopped = true;
+        StopAgent();
         transform()->LookAt(Vector3(tp.x, pos.y, tp.z));
         PlayAnim(mAnim_Atk);
         EventBus::Broadcast(MsgType::PLAY_KILL_SOUND);
@@ -419,16 +495,26 @@ void SoldierController::BaseAttack() {
     if (mCurTarget) mCurTarget->ReduceHp(static_cast<float>(GetDamage(mCurTarget->CurDef())));
 }
 
-void SoldierController::HandleLaunchTeamSkill() {
-    if (!mSkillMgr) return;
+bool SoldierController::BeginTeamSkill() {
     if (mData.teamSkillID <= 0) {
         IsFinishTeamSkill = true;
         State = EnemyState::ReadyForFight;
-        return;
+        return false;
     }
     IsFinishTeamSkill = false;
-    mSkillMgr->LaunchSkill(mData.teamSkillID);
     State = EnemyState::LaunchTeamSkill;
+    if (mSkillMgr->LaunchSkill(mData.teamSkillID)) return true;
+    // Refused: no SkillFinished will come, so the unit goes straight to the fight.
+    engine::Log::Warning("{} team skill {} was refused; it fights without it", gameObject()->name(),
+                         mData.teamSkillID);
+    IsFinishTeamSkill = true;
+    State = EnemyState::ReadyForFight;
+    return false;
+}
+
+void SoldierController::HandleLaunchTeamSkill() {
+    if (!mSkillMgr) return;
+    BeginTeamSkill();
 }
 
 void SoldierController::HandleTeamSkillFinished() {
@@ -438,7 +524,7 @@ void SoldierController::HandleTeamSkillFinished() {
 
 void SoldierController::PlaySkillAction(const std::string& actionName) {
     if (actionName.empty()) return;
-    PlayAnim(mData.nameAlise + actionName);
+    PlayAnim(fmt::format("{0}{1}", mData.nameAlise, actionName));
 }
 
 void SoldierController::ModifyAgentCollisionQuality() {
@@ -448,20 +534,8 @@ void SoldierController::ModifyAgentCollisionQuality() {
 Vector3 SoldierController::GetBulletSpawnPos() { return transform()->position(); }
 
 SoldierController* SoldierController::FindTarget() {
-    if (!mArmyList) return nullptr;
-    Vector3 pos = transform()->position();
-    SoldierController* best = nullptr;
-    float bestDist = 0.0f;
-    for (const auto& ref : *mArmyList) {
-        SoldierController* u = ref.get();
-        if (!u || !u->IsNormalState()) continue;
-        float d = Distance(u->transform()->position(), pos);
-        if (!best || d < bestDist) {
-            best = u;
-            bestDist = d;
-        }
-    }
-    return best;
+    if (!mArmyList || !battleMgr) return nullptr;
+    return battleMgr->FindNearest(!mData.isEnemy, transform()->position());
 }
 
 Vector3 SoldierController::GetTeamSkillBulletPos() {
@@ -475,17 +549,13 @@ void SoldierController::PlayAnim(const std::string& name) {
 }
 
 SoldierController* SoldierController::SeeEnemy() {
-    if (!mArmyList) return nullptr;
-    Vector3 pos = transform()->position();
-    for (const auto& ref : *mArmyList) {
-        SoldierController* u = ref.get();
-        if (u && u->IsNormalState() && Distance(u->transform()->position(), pos) < mData.eyeRange) return u;
-    }
-    return nullptr;
+    if (!mArmyList || !battleMgr) return nullptr;
+    return battleMgr->FindFirstWithin(!mData.isEnemy, transform()->position(), mData.eyeRange);
 }
 
-void SoldierController::CancelTroopsMarch(SoldierKindType kind) {
-    if (kind == mData.kind) State = EnemyState::ReadyForFight;
+void SoldierController::CancelTroopsMarch(SoldierKindType kind, bool isEnemy) {
+    if (kind == mData.kind && isEnemy == mData.isEnemy && State == EnemyState::TroopsMarch)
+        State = EnemyState::ReadyForFight;
 }
 
 Vector3 SoldierController::GetForwardPos() const {

@@ -91,10 +91,13 @@ public:
     bool IsEnemy() const { return mData.isEnemy; }
     // Not dead and not flying from a knock-back.
     bool IsNormalState() const;
+    // No buff holds the unit in place (an ice buff does).
+    bool CanMove() const;
     engine::Vector3 GetBulletPos() { return GetBulletSpawnPos(); }
 
     // ---- called by skills, projectiles, area blows and buffs ----
-    // Rounds up and always takes at least 1 point; the HP bar appears on the first damage.
+    // Rounds up and always takes at least 1 point; the HP bar appears on the first damage. An
+    // invincible unit takes nothing.
     void ReduceHp(float val);
     // Clamped to [0, maxHp]; the bar is not updated.
     void AddHp(int val);
@@ -104,8 +107,8 @@ public:
     void ReduceATK(float val);
     void AddDef(float val);
     void ReduceDef(float val);
-    // Only with an enabled agent; returns what was really applied (0 otherwise), so a speed
-    // buff can take back exactly that.
+    // Only with an enabled agent; returns what was really applied (0 otherwise, e.g. during a
+    // knock-back), so a speed buff can take back exactly that, and try again when refused.
     float AddMoveSpeed(float val);
     float ReduceMoveSpeed(float val);
     void AddBodyScale(float val);
@@ -113,7 +116,7 @@ public:
     void ReduceBodyScale();
     void StrikeJumpBegin(engine::Vector3 explosionCenterPos, float explosionRadius,
                          const brisko::StrikeJumpDefine* stikeData, bool checkFallingDown);
-    // The flight is over: target cleared, agent back on.
+    // The unit's knock-back flight ends: target cleared, agent back on.
     void StrikeJumpEnd();
     void SkillStopWalking();
     void SkillResumeWalking(bool playAnim, float speed, bool isTeamSkill);
@@ -157,8 +160,21 @@ public:
 protected:
     // The first unit of the list in order, not dead, not flying, closer than eyeRange.
     SoldierController* SeeEnemy();
-    // Handler of ENEMY_TROOPS_MARCH_END.
-    void CancelTroopsMarch(SoldierKindType kind);
+    // Handler of ENEMY_TROOPS_MARCH_END: a unit of this kind on this side saw the opponents,
+    // so the others of its kind and side that are still marching stop marching.
+    void CancelTroopsMarch(SoldierKindType kind, bool isEnemy);
+    // Arrived in front of the castle (or can get no closer): stopped, idle, facing the field.
+    void StandInLine();
+    // Whether the agent has got as near its destination as its path lets it.
+    bool ReachedPathEnd() const;
+    // Starts an enemy's team skill; a refused launch leaves it ready to fight. Whether it began.
+    bool BeginTeamSkill();
+    // The agent walks on, unless a buff holds it (then it walks on when the buff lets go).
+    void ResumeAgent();
+    // The agent stands still of the unit's own accord.
+    void StopAgent();
+    // Keeps a held unit standing while the buff lasts.
+    void HoldWhileFrozen();
     engine::Vector3 GetForwardPos() const;
     engine::Vector3 GetEndLinePos() const;
     void SetTarget(SoldierController* target);
@@ -182,6 +198,7 @@ protected:
     engine::Vector3 mDismissPos;
     engine::Vector3 mTeamSkillBulletDestPos;
     bool mSubscribed = false;
+    bool mHeldByBuff = false;  // stopped only because a buff holds it
 };
 
 }  // namespace zorby

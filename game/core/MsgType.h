@@ -59,7 +59,7 @@ struct MsgType {
     static inline const std::string CAMP_REPLACE_SOLDIER = "camp_replace_soldier";  // long soldierID
     static inline const std::string CAMP_REFRESH_SOLDIER_COUNT = "camp_refresh_soldier_count";  // no arguments
     static inline const std::string ENEMY_WALKING_OUT_CASTLE = "enemy_walking_out_castle";  // no arguments
-    static inline const std::string ENEMY_TROOPS_MARCH_END = "enemy_troops_march_end";  // SoldierKindType kind
+    static inline const std::string ENEMY_TROOPS_MARCH_END = "enemy_troops_march_end";  // SoldierKindType kind, bool isEnemy (the sighting unit's side)
     static inline const std::string SHOW_BATTLE_VS = "show_battle_vs";  // no arguments
     static inline const std::string AFTER_VS_BEGIN_BATTLE = "after_vs_begin_battle";  // bool showVS
     static inline const std::string PLAY_KILL_SOUND = "play_kill_sound";  // no arguments

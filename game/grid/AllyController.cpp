@@ -6,6 +6,8 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "fmt/format.h"
+#include "game/battle/SoldierController.h"
+#include "game/battle/SoldierData.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/core/Utils.h"
@@ -84,9 +86,26 @@ bool AllyController::SetAllyInfo(const brisko::KnightArmyDefine& row) {
         go->transform()->set_localScale({row.ScaleNum, row.ScaleNum, row.ScaleNum});
         slot = go;
         placed = true;
+        JoinBattle(go, row);
     }
     SetAllyFormation();
     return placed;
+}
+
+void AllyController::JoinBattle(engine::GameObject* figure, const brisko::KnightArmyDefine& row) {
+    auto* unit = figure->GetComponent<SoldierController>();
+    if (!unit || !mBattle) return;
+    unit->InitData(SoldierData::PlayerArmyData(row), mBattle.get(), false, Vector3::zero());
+    unit->DisableSoldier();
+    // A figure carried by the finger is no soldier yet: only grid cells field units.
+    if (!IsTempCell()) mBattle->AddSoldier(unit);
+}
+
+void AllyController::LeaveBattle(engine::GameObject* figure) {
+    auto* unit = figure->GetComponent<SoldierController>();
+    if (!unit) return;
+    unit->IsDead = true;
+    if (mBattle) mBattle->RemoveSoldier(unit, 0);
 }
 
 void AllyController::SetAllyFormation() {
@@ -112,8 +131,11 @@ void AllyController::ResetStack() {
 }
 
 void AllyController::ClearSoldier() {
-    for (auto& go : mTmpGoArray)
-        if (go) engine::Object::Destroy(go.get());
+    for (auto& go : mTmpGoArray) {
+        if (!go) continue;
+        LeaveBattle(go.get());
+        engine::Object::Destroy(go.get());
+    }
     mTmpGoArray.clear();
     ResetStack();
 }
@@ -125,8 +147,11 @@ void AllyController::Clear() {
     }
     if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
     ResetStack();
-    for (int i = transform()->childCount() - 1; i >= 0; --i)
-        engine::Object::Destroy(transform()->GetChild(i)->gameObject());
+    for (int i = transform()->childCount() - 1; i >= 0; --i) {
+        engine::GameObject* child = transform()->GetChild(i)->gameObject();
+        LeaveBattle(child);
+        engine::Object::Destroy(child);
+    }
     mTmpGoArray.clear();
 }
 

@@ -49,14 +49,17 @@ public:
 
     // Stores both indices, the rest position and the owner, and moves the cell there.
     void InitData(int grid3dIndex, int gridIndex, engine::Vector3 pos, BattleController* battle);
-    // Fills the cell with `row`'s figures; does not remove earlier ones. True when at least
-    // one figure was made.
+    // Fills the cell with `row`'s figures; does not remove earlier ones. A figure carrying a
+    // battle unit becomes a switched-off knight, listed by the battle for a grid cell. True when
+    // at least one figure was made.
     bool SetAllyInfo(const brisko::KnightArmyDefine& row);
     // Lays the figures out by count; other counts are logged and leave them in place.
     void SetAllyFormation();
-    // Destroys the figures and resets the stack; the cell object stays.
+    // Destroys the figures (their units leave the battle lists) and resets the stack; the cell
+    // object stays.
     void ClearSoldier();
-    // A drag cell destroys itself; a grid cell is shown again, reset and loses every child.
+    // A drag cell destroys itself; a grid cell is shown again, reset and loses every child,
+    // whose units are marked dead and leave the battle lists first.
     void Clear();
     // Drops template and owner and destroys figures and cell (scene teardown).
     void AllyDestroy();
@@ -90,6 +93,10 @@ public:
 
 private:
     void ResetStack();
+    // The figure's unit (if it has one) is set up as a knight of this cell.
+    void JoinBattle(engine::GameObject* figure, const brisko::KnightArmyDefine& row);
+    // The figure's unit is marked dead and leaves the battle lists.
+    void LeaveBattle(engine::GameObject* figure);
     // Merges `drag` into this cell as `next`; the shared tail of a merge drop.
     void MergeInto(AllyController* drag, const brisko::KnightArmyDefine& next, bool withCamp);
     void SwapWith(AllyController* drag, bool withCamp);

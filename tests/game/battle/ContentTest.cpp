@@ -50,11 +50,10 @@ namespace {
 // Component types that other parts of the battle are still writing. Content using them keeps
 // those entries under "_pendingComponents" (the loader skips "_" keys) and is checked from the
 // file here. Once a type is registered: move its entries into "components" and drop it here.
-const std::set<std::string> kTypesNotYetRegistered = {
-    "ArcherSoldierController", "HorseSoldierController", "SpearManSoldierController"};
+const std::set<std::string> kTypesNotYetRegistered = {};
 
 // Clip-event handlers the unit does not declare yet; drop a name once SoldierController does.
-const std::set<std::string> kHandlersNotYetDeclared = {"SkillEffectEvt", "SkillSoundEvt", "SkillAttackEvt"};
+const std::set<std::string> kHandlersNotYetDeclared = {};
 
 // The designer fields of each pending type, as the battle code will declare them.
 const std::map<std::string, std::set<std::string>> kPendingFields = {
