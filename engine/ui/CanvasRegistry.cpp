@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasRegistry.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
@@ -52,6 +53,15 @@ void CanvasRegistry::Remove(GridLayoutGroup* g) {
 }
 
 void CanvasRegistry::UpdateLayout() {
+    auto start = std::chrono::steady_clock::now();
+    RunLayout();
+    ++mStats.passes;
+    mStats.nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
+}
+
+void CanvasRegistry::RunLayout() {
     auto grids = mGrids;
     auto depth = [](const GridLayoutGroup* g) {
         int d = 0;

@@ -2,6 +2,7 @@
 // The enabled canvases and graphics of one engine, and the layout pass that keeps their
 // Transforms in line (before pointer events and again at the end of every frame, so the front
 // end always reads settled positions).
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -11,6 +12,12 @@ namespace engine {
 class Canvas;
 class Graphic;
 class GridLayoutGroup;
+
+// What the layout passes have cost so far: benchmarks weigh it against the whole frame.
+struct LayoutStats {
+    uint64_t passes = 0;      // UpdateLayout calls
+    int64_t nanoseconds = 0;  // wall time spent inside them
+};
 
 class CanvasRegistry : public EngineService {
 public:
@@ -32,11 +39,14 @@ public:
     // everything under it.
     void UpdateLayout();
     void OnPhase(FramePhase phase) override;
+    const LayoutStats& layoutStats() const { return mStats; }
 
 private:
+    void RunLayout();
     std::vector<Canvas*> mCanvases;
     std::vector<Graphic*> mGraphics;
     std::vector<GridLayoutGroup*> mGrids;
+    LayoutStats mStats;
 };
 
 }  // namespace engine
