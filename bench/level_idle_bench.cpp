@@ -57,6 +57,12 @@ private:
     std::unique_ptr<Engine> mEngine;
 };
 
+// Its own function, so that a profiler can be told to count only these frames
+// (valgrind --tool=callgrind --toggle-collect='*IdleFrames*').
+[[gnu::noinline]] void IdleFrames(Engine& e, benchmark::State& state) {
+    for (auto _ : state) e.Step(Time::kFixedStep);
+}
+
 void LevelIdleFrame(benchmark::State& state) {
     IdleLevel level;
     if (!level.ReachGridPhase()) {
@@ -64,12 +70,14 @@ void LevelIdleFrame(benchmark::State& state) {
         return;
     }
     Engine& e = level.engine();
-    const LayoutStats before = e.GetService<CanvasRegistry>().layoutStats();
+    CanvasRegistry& ui = e.GetService<CanvasRegistry>();
+    ui.SetTiming(true);
+    const LayoutStats before = ui.layoutStats();
     using clock = std::chrono::steady_clock;
     const auto start = clock::now();
-    for (auto _ : state) e.Step(Time::kFixedStep);
+    IdleFrames(e, state);
     const double frameNs = std::chrono::duration<double, std::nano>(clock::now() - start).count();
-    const LayoutStats& after = e.GetService<CanvasRegistry>().layoutStats();
+    const LayoutStats& after = ui.layoutStats();
     const double layoutNs = static_cast<double>(after.nanoseconds - before.nanoseconds);
     const double frames = static_cast<double>(state.iterations());
     state.counters["layout_share_pct"] = frameNs > 0 ? 100.0 * layoutNs / frameNs : 0.0;

@@ -194,7 +194,7 @@ void Engine::UpdatePass(bool late) {
 void Engine::CollectBehaviours(GameObject* root, std::vector<Behaviour*>& out) {
     root->VisitDepthFirst(false, [&](const GameObject& g) {
         for (auto& c : g.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+            if (auto* b = c->As<Behaviour>()) out.push_back(b);
         return true;
     });
 }
@@ -237,7 +237,7 @@ void Engine::OnBecameInactive(GameObject* root) {
     std::vector<Behaviour*> list;
     root->VisitDepthFirst(true, [&](const GameObject& g) {
         for (auto& c : g.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+            if (auto* b = c->As<Behaviour>()) list.push_back(b);
         return true;
     });
     for (Behaviour* b : list) {
@@ -247,7 +247,7 @@ void Engine::OnBecameInactive(GameObject* root) {
 }
 
 void Engine::OnComponentAdded(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = c->As<Behaviour>();
     if (!b) return;
     b->mOrder = c->type() ? c->type()->order : 0;
     b->mSequence = NextSequence();
@@ -330,7 +330,7 @@ void Engine::TearDown(GameObject* go) {
         g->mDestroying = true;
         for (auto& c : g->components()) {
             c->mDestroying = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+            if (auto* b = c->As<Behaviour>()) behaviours.push_back(b);
         }
     }
     for (Behaviour* b : behaviours) {
@@ -358,7 +358,7 @@ void Engine::TearDown(GameObject* go) {
 void Engine::TearDownComponent(Component* c) {
     GameObject* g = c->gameObject();
     if (!g || !g->scene()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->As<Behaviour>()) {
         if (b->mRoutineCount > 0) mRoutines->StopOwnedBy(b);
         DisableBehaviour(b);
         if (b->mAwoken) SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
@@ -370,6 +370,7 @@ void Engine::TearDownComponent(Component* c) {
         if (it->get() == c) {
             mComponentGraveyard.push_back(std::move(*it));
             comps.erase(it);
+            g->ComponentsChanged();
             break;
         }
 }

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 
+class CanvasScaler;
 class FieldTable;
 class RectTransform;
 
@@ -61,12 +63,19 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnFieldsApplied() override;
+    void OnTransformParentChanged() override;
 
 private:
     friend class RectTransform;
-    // Sizes and places a root screen canvas from the screen, scaler and camera.
+    // Sizes a root screen canvas from the screen and scaler; DriveRoot also places it in front
+    // of the screen or its camera.
+    float DriveSize(RectTransform& rt) const;  // gives the scale factor it used
     void DriveRoot(RectTransform& rt) const;
+    // The scale factor of a canvas known to be a root screen canvas.
+    float RootScaleFactor() const;
     float mScaleFactor = 1.0f;
+    CachedComponent<CanvasScaler> mScaler;
+    CachedComponent<RectTransform> mRect;
     std::string mSortingLayerName = "Default";
     int mSortingLayerIndex = 0;
 };

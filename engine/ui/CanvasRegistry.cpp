@@ -35,9 +35,18 @@ CanvasRegistry& CanvasRegistry::Get() {
 
 void CanvasRegistry::Add(Canvas* c) {
     AddOnce(mCanvases, c);
+    mRootsKnown = false;
+    std::vector<Transform*> stack{c->transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) rt->QueueLayout();
+        stack.insert(stack.end(), t->children().begin(), t->children().end());
+    }
 }
 void CanvasRegistry::Remove(Canvas* c) {
     Erase(mCanvases, c);
+    mRootsKnown = false;
 }
 void CanvasRegistry::Add(Graphic* g) {
     AddOnce(mGraphics, g);
@@ -53,28 +62,67 @@ void CanvasRegistry::Remove(GridLayoutGroup* g) {
 }
 
 void CanvasRegistry::UpdateLayout() {
+    ++mStats.passes;
+    if (!mTiming) {
+        RunLayout();
+        return;
+    }
     auto start = std::chrono::steady_clock::now();
     RunLayout();
-    ++mStats.passes;
     mStats.nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
                               std::chrono::steady_clock::now() - start)
                               .count();
 }
 
+void CanvasRegistry::Queue(RectTransform* rt) {
+    mQueue.emplace_back(rt);
+}
+
+bool CanvasRegistry::UnderLiveCanvas(const RectTransform& rt) const {
+    // The topmost enabled canvas above decides, as the root canvas whose pass would reach it.
+    const Canvas* top = nullptr;
+    for (const Transform* t = rt.transform(); t; t = t->parent())
+        for (auto& component : t->gameObject()->components())
+            if (Canvas* c = component->As<Canvas>(); c && c->enabled()) {
+                top = c;
+                break;
+            }
+    return top && std::find(mCanvases.begin(), mCanvases.end(), top) != mCanvases.end();
+}
+
 void CanvasRegistry::RunLayout() {
-    auto grids = mGrids;
-    auto depth = [](const GridLayoutGroup* g) {
-        int d = 0;
-        for (const Transform* t = g->transform(); t; t = t->parent()) ++d;
-        return d;
-    };
-    std::stable_sort(grids.begin(), grids.end(),
-                     [&](auto* a, auto* b) { return depth(a) < depth(b); });
-    for (GridLayoutGroup* g : grids) g->SetLayout();
-    auto list = mCanvases;
-    for (Canvas* c : list)
-        if (c->isRootCanvas())
-            if (RectTransform* rt = c->rectTransform()) rt->ForceUpdateRectTransforms();
+    if (!mGrids.empty()) {
+        auto grids = mGrids;
+        auto depth = [](const GridLayoutGroup* g) {
+            int d = 0;
+            for (const Transform* t = g->transform(); t; t = t->parent()) ++d;
+            return d;
+        };
+        std::stable_sort(grids.begin(), grids.end(),
+                         [&](auto* a, auto* b) { return depth(a) < depth(b); });
+        for (GridLayoutGroup* g : grids) g->SetLayout();
+    }
+    // A canvas is root while no enabled canvas is above it. That changes only when canvases
+    // come, go or move (an enabled canvas above an active one is active too, so registered).
+    if (!mRootsKnown) {
+        mRoots.clear();
+        for (Canvas* c : mCanvases)
+            if (c->isRootCanvas()) mRoots.push_back(c);
+        mRootsKnown = true;
+    }
+    // Nothing tells a root canvas that the screen, its scaler or its camera changed: each pass
+    // places it again, and what it holds follows when its rect came out different.
+    for (Canvas* c : mRoots) c->rectTransform()->FollowScreen(*c);
+    // A pass may queue children of what it lays out; they are laid out in the same pass.
+    for (size_t i = 0; i < mQueue.size(); ++i) {
+        RectTransform* rt = mQueue[i].get();
+        if (!rt) continue;
+        rt->mQueued = false;
+        if (rt->isDestroying() || !rt->gameObject() || !UnderLiveCanvas(*rt)) continue;
+        rt->LayOut();
+        ++mStats.laidOut;
+    }
+    mQueue.clear();
 }
 
 std::vector<Graphic*> CanvasRegistry::GraphicsInDrawOrder() const {

@@ -1,0 +1,26 @@
+#include "engine/core/CastCache.h"
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+CastCache& CastCache::For(const std::type_info& concrete) {
+    static std::unordered_map<std::type_index, std::unique_ptr<CastCache>> tables;
+    auto& table = tables[std::type_index(concrete)];
+    if (!table) table = std::make_unique<CastCache>();
+    return *table;
+}
+
+int CastCache::NextSlot() {
+    static int next = 0;
+    return next++;
+}
+
+void CastCache::Set(int slot, bool yes) {
+    if (static_cast<size_t>(slot) >= mAnswers.size()) mAnswers.resize(slot + 1, Answer::Unknown);
+    mAnswers[slot] = yes ? Answer::Yes : Answer::No;
+}
+
+}  // namespace engine
