@@ -1,6 +1,11 @@
 // The level scene standing still in its grid phase, headless, on the built content: what one
 // frame costs, how many times faster than real time the game runs, and how much of the frame
-// goes to the UI layout (measured inside the same frames by the canvas registry).
+// goes to the UI layout.
+//
+// The frame is timed as the game runs it. The layout's part is timed inside the frame by the
+// canvas registry, pass by pass, over as many frames again; reading the clock around a pass
+// costs about as much as a still pass itself, so that cost, measured here too, is taken off
+// (layout_raw_ns_per_frame keeps it in).
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -20,6 +25,8 @@
 using namespace engine;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // The game as the headless executable boots it, on a scratch data folder removed afterwards.
 class IdleLevel {
@@ -63,6 +70,18 @@ private:
     for (auto _ : state) e.Step(Time::kFixedStep);
 }
 
+// What one timed pass adds to the time it reports: two readings of the clock.
+double ClockNanoseconds() {
+    const int n = 1 << 20;
+    int64_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        auto a = Clock::now();
+        auto b = Clock::now();
+        total += std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count();
+    }
+    return static_cast<double>(total) / n;
+}
+
 void LevelIdleFrame(benchmark::State& state) {
     IdleLevel level;
     if (!level.ReachGridPhase()) {
@@ -71,19 +90,32 @@ void LevelIdleFrame(benchmark::State& state) {
     }
     Engine& e = level.engine();
     CanvasRegistry& ui = e.GetService<CanvasRegistry>();
+
+    const auto start = Clock::now();
+    IdleFrames(e, state);
+    const double frameNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+
+    const int64_t timedFrames = std::min<int64_t>(state.iterations(), 1'000'000);
     ui.SetTiming(true);
     const LayoutStats before = ui.layoutStats();
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
-    IdleFrames(e, state);
-    const double frameNs = std::chrono::duration<double, std::nano>(clock::now() - start).count();
-    const LayoutStats& after = ui.layoutStats();
-    const double layoutNs = static_cast<double>(after.nanoseconds - before.nanoseconds);
-    const double frames = static_cast<double>(state.iterations());
-    state.counters["layout_share_pct"] = frameNs > 0 ? 100.0 * layoutNs / frameNs : 0.0;
-    state.counters["layout_us_per_frame"] = layoutNs / frames / 1000.0;
-    state.counters["frame_us"] = frameNs / frames / 1000.0;
-    state.counters["realtime_x"] = frameNs > 0 ? frames * Time::kFixedStep * 1e9 / frameNs : 0.0;
+    for (int64_t i = 0; i < timedFrames; ++i) e.Step(Time::kFixedStep);
+    const LayoutStats after = ui.layoutStats();
+    ui.SetTiming(false);
+    const double clockNs = ClockNanoseconds();
+    const double passes = static_cast<double>(after.passes - before.passes);
+    const double rawNs = static_cast<double>(after.nanoseconds - before.nanoseconds);
+    const double layoutNs = std::max(0.0, rawNs - passes * clockNs) / static_cast<double>(timedFrames);
+
+    state.counters["frame_us"] = frameNs / 1000.0;
+    state.counters["realtime_x"] = Time::kFixedStep * 1e9 / frameNs;
+    state.counters["layout_ns_per_frame"] = layoutNs;
+    state.counters["layout_raw_ns_per_frame"] = rawNs / static_cast<double>(timedFrames);
+    state.counters["clock_ns_per_pass"] = clockNs;
+    state.counters["passes_per_frame"] = passes / static_cast<double>(timedFrames);
+    state.counters["laid_out_per_frame"] =
+        static_cast<double>(after.laidOut - before.laidOut) / static_cast<double>(timedFrames);
+    state.counters["layout_share_pct"] = 100.0 * layoutNs / frameNs;
     if (level.Active() != "Battle") state.SkipWithError("the level scene was left while idle");
 }
 BENCHMARK(LevelIdleFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -13,11 +13,6 @@ CastCache& CastCache::For(const std::type_info& concrete) {
     return *table;
 }
 
-int CastCache::NextSlot() {
-    static int next = 0;
-    return next++;
-}
-
 void CastCache::Set(int slot, bool yes) {
     if (static_cast<size_t>(slot) >= mAnswers.size()) mAnswers.resize(slot + 1, Answer::Unknown);
     mAnswers[slot] = yes ? Answer::Yes : Answer::No;

@@ -6,6 +6,7 @@
 
 #include "engine/core/CastCache.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeSlot.h"
 
 namespace engine {
 
@@ -61,7 +62,7 @@ protected:
 template <class T> T* Component::As() {
     using U = std::remove_cv_t<T>;
     if (!mCasts) return dynamic_cast<U*>(this);
-    const int slot = CastCache::Slot<U>();
+    const int slot = TypeSlot<U>();
     CastCache::Answer answer = mCasts->Get(slot);
     if (answer == CastCache::Answer::Unknown) {
         const bool yes = dynamic_cast<U*>(this) != nullptr;

@@ -69,6 +69,7 @@ Engine::~Engine() {
     Compact();
     FreeGraveyard();
     mDestroys.clear();
+    mServiceSlots.clear();
     mServices.clear();
     mResources.reset();
     mPrefs->Save();
@@ -90,9 +91,19 @@ void Engine::SubscribePhase(FramePhase phase, int priority, EngineService* servi
                      [](const PhaseEntry& a, const PhaseEntry& b) { return a.priority < b.priority; });
 }
 
+void Engine::RememberService(int slot, EngineService* service) {
+    if (static_cast<size_t>(slot) >= mServiceSlots.size()) mServiceSlots.resize(slot + 1, nullptr);
+    mServiceSlots[slot] = service;
+}
+
 void Engine::RunPhase(FramePhase phase) {
-    auto list = mPhases[static_cast<int>(phase)];
+    // A service may subscribe while a phase runs: walk a copy, kept in storage that is reused
+    // (a phase running inside another finds it taken and copies into fresh storage).
+    std::vector<PhaseEntry> list;
+    list.swap(mPhaseWalk);
+    list.assign(mPhases[static_cast<int>(phase)].begin(), mPhases[static_cast<int>(phase)].end());
     for (auto& e : list) e.service->OnPhase(phase);
+    list.swap(mPhaseWalk);
 }
 
 void Engine::Step(float dt) {
@@ -140,7 +151,11 @@ void Engine::Compact() {
     // Most frames nothing was enabled, disabled or destroyed: keep the sorted list as it is.
     if (!mListDirty) return;
     mListDirty = false;
-    auto dead = [](Behaviour* b) { return b->mDead || !b->mInList; };
+    // A behaviour whose Update and LateUpdate both turned out to be the empty defaults has
+    // nothing to run: it leaves the list, so the passes walk only those with work.
+    auto dead = [](Behaviour* b) {
+        return b->mDead || !b->mInList || (!b->mWantsUpdate && !b->mWantsLateUpdate);
+    };
     std::vector<Behaviour*> merged;
     merged.reserve(mBehaviours.size() + mAdded.size());
     for (Behaviour* b : mBehaviours)
@@ -185,6 +200,7 @@ void Engine::UpdatePass(bool late) {
         } else {
             if (b->mWantsUpdate) SafeCall(b, "Update", [b] { b->Update(); });
         }
+        if (!b->mWantsUpdate && !b->mWantsLateUpdate) mListDirty = true;
     }
     mInPass = false;
 }

@@ -180,6 +180,9 @@ float Canvas::DriveSize(RectTransform& rt) const {
     const CanvasScaler* scaler = mScaler.Get(gameObject());
     float scale = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(px.width, px.height)
                                               : mScaleFactor;
+    // Sized for another screen or scale than the last drive placed it for: that one is over.
+    if (px.width != mDriven.width || px.height != mDriven.height || scale != mDriven.factor)
+        mDriven.valid = false;
     Vector2 screen(static_cast<float>(px.width), static_cast<float>(px.height));
     rt.mAnchorMin = rt.mAnchorMax = Vector2::zero();
     rt.mPivot = {0.5f, 0.5f};
@@ -231,6 +234,30 @@ void Canvas::DriveRoot(RectTransform& rt) const {
     Vector3 lp = t->localPosition();
     rt.mWritten = {lp.x, lp.y};
     rt.mHasWritten = true;
+    const CanvasScaler* scaler = mScaler.Get(gameObject());
+    mDriven = {!cam && !t->parent(), &rt, std::max(1, Screen::width()), std::max(1, Screen::height()),
+               scaler, scaler && scaler->enabled(), scale};
+    rt.AfterDrive();
+}
+
+bool Canvas::Settled(const RectTransform& rt, const ScreenState& screen) const {
+    const Driven& d = mDriven;
+    if (!d.valid || d.rect != &rt || (renderMode == RenderMode::ScreenSpaceCamera && worldCamera))
+        return false;
+    const int w = std::max(1, screen.width), h = std::max(1, screen.height);
+    if (w != d.width || h != d.height) return false;
+    const CanvasScaler* scaler = mScaler.Get(gameObject());
+    const bool scalerOn = scaler && scaler->enabled();
+    if (scaler != d.scaler || scalerOn != d.scalerOn) return false;
+    if (scalerOn ? !scaler->Unchanged(w, h) : mScaleFactor != d.factor) return false;
+    // Where that drive put the Transform (at the root, so local is world), and nobody since.
+    const Transform* t = transform();
+    if (t->parent()) return false;
+    Vector3 lp = t->localPosition(), ls = t->localScale();
+    Quaternion lr = t->localRotation();
+    return lp.x == w * 0.5f && lp.y == h * 0.5f && lp.z == 0.0f && lr.x == 0.0f && lr.y == 0.0f &&
+           lr.z == 0.0f && lr.w == 1.0f && ls.x == d.factor && ls.y == d.factor &&
+           ls.z == d.factor && rt.mHasWritten && rt.mWritten.x == lp.x && rt.mWritten.y == lp.y;
 }
 
 }  // namespace engine

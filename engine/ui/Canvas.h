@@ -23,6 +23,7 @@ namespace engine {
 class CanvasScaler;
 class FieldTable;
 class RectTransform;
+struct ScreenState;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -73,6 +74,21 @@ private:
     void DriveRoot(RectTransform& rt) const;
     // The scale factor of a canvas known to be a root screen canvas.
     float RootScaleFactor() const;
+    // Whether DriveRoot would find nothing to do: the screen and scale of the last drive, no
+    // camera to follow, and the Transform where that drive left it.
+    bool Settled(const RectTransform& rt, const ScreenState& screen) const;
+
+    // What the last DriveRoot was made from (valid while a drive of the same canvas and rect
+    // could skip every write).
+    struct Driven {
+        bool valid = false;
+        const RectTransform* rect = nullptr;
+        int width = 0, height = 0;  // the screen, at least 1 x 1
+        const CanvasScaler* scaler = nullptr;
+        bool scalerOn = false;
+        float factor = 0.0f;
+    };
+    mutable Driven mDriven;
     float mScaleFactor = 1.0f;
     CachedComponent<CanvasScaler> mScaler;
     CachedComponent<RectTransform> mRect;

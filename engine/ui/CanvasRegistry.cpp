@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/platform/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawOrder.h"
 #include "engine/ui/EventSystem.h"
@@ -23,7 +24,7 @@ void Erase(std::vector<T*>& list, T* item) {
 }
 }  // namespace
 
-CanvasRegistry::CanvasRegistry(Engine& engine) {
+CanvasRegistry::CanvasRegistry(Engine& engine) : mScreen(engine.screen()) {
     engine.SubscribePhase(FramePhase::EndOfFrame, 0, this);
     // Wherever there is UI, pointer events are dispatched.
     engine.GetService<EventSystem>();
@@ -112,7 +113,7 @@ void CanvasRegistry::RunLayout() {
     }
     // Nothing tells a root canvas that the screen, its scaler or its camera changed: each pass
     // places it again, and what it holds follows when its rect came out different.
-    for (Canvas* c : mRoots) c->rectTransform()->FollowScreen(*c);
+    for (Canvas* c : mRoots) c->rectTransform()->FollowScreen(*c, mScreen);
     // A pass may queue children of what it lays out; they are laid out in the same pass.
     for (size_t i = 0; i < mQueue.size(); ++i) {
         RectTransform* rt = mQueue[i].get();

@@ -60,6 +60,7 @@ private:
     // Whether the passes lay this object out: it sits under a root canvas that is switched on.
     bool UnderLiveCanvas(const RectTransform& rt) const;
 
+    const ScreenState& mScreen;
     std::vector<Canvas*> mCanvases;
     std::vector<Canvas*> mRoots;  // those of mCanvases with no enabled canvas above
     bool mRootsKnown = false;

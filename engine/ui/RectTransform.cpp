@@ -127,7 +127,9 @@ void RectTransform::QueueLayout() const {
 }
 
 void RectTransform::LayOut() {
+    mQueued = true;  // being laid out: its own drive must not queue it again
     Sync();
+    mQueued = false;
     ++mLayoutCount;
     Rect r = rect();
     if (mLaidValid && SameRect(r, mLaidRect)) return;
@@ -138,18 +140,20 @@ void RectTransform::LayOut() {
         if (auto* rt = child->gameObject()->GetComponent<RectTransform>()) rt->QueueLayout();
 }
 
-void RectTransform::FollowScreen(const Canvas& root) {
-    Rect r;
+void RectTransform::FollowScreen(const Canvas& root, const ScreenState& screen) {
     // DrivingCanvas(), knowing that `root` is enabled and root: its first canvas decides.
     if (const Canvas* c = mOwnCanvas.Get(gameObject());
         c == &root && c->renderMode != RenderMode::WorldSpace) {
-        c->DriveRoot(*this);
-        r = RectIn(Vector2::zero());  // what rect() gives for the fields the drive just set
-    } else {
-        Sync();
-        r = rect();
+        if (!root.Settled(*this, screen)) c->DriveRoot(*this);
+        return;
     }
-    if (!mLaidValid || !SameRect(r, mLaidRect)) QueueLayout();
+    Sync();
+    if (!mLaidValid || !SameRect(rect(), mLaidRect)) QueueLayout();
+}
+
+void RectTransform::AfterDrive() {
+    // The fields a drive sets make rect() this, without asking the canvas again.
+    if (!mLaidValid || !SameRect(RectIn(Vector2::zero()), mLaidRect)) QueueLayout();
 }
 
 void RectTransform::SyncChain() const {
@@ -165,10 +169,10 @@ void RectTransform::ForceUpdateRectTransforms() {
         Transform* t = stack.back();
         stack.pop_back();
         if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) {
+            rt->mLaidRect = rt->rect();  // first, so that a canvas's drive finds it laid out
+            rt->mLaidValid = true;
             rt->Sync();
             ++rt->mLayoutCount;
-            rt->mLaidRect = rt->rect();
-            rt->mLaidValid = true;
         }
         stack.insert(stack.end(), t->children().rbegin(), t->children().rend());
     }

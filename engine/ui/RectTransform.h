@@ -29,6 +29,7 @@ namespace engine {
 class Canvas;
 class CanvasRegistry;
 class FieldTable;
+struct ScreenState;
 
 class RectTransform final : public Component {
 public:
@@ -94,7 +95,10 @@ private:
     void LayOut();
     // Placed again as the rect of `root`, a root canvas on this object; queued when that
     // changed its rect.
-    void FollowScreen(const Canvas& root);
+    void FollowScreen(const Canvas& root, const ScreenState& screen);
+    // A canvas has just sized and placed this rect: what it holds follows at the next pass
+    // when that changed the rect.
+    void AfterDrive();
     // Waits for the next layout pass of the current engine (nothing without one).
     void QueueLayout() const;
     // A root screen canvas on this object that sizes and places it, or null.
