@@ -3,13 +3,15 @@
 // goes to the UI layout.
 //
 // The frame is timed as the game runs it. The layout's part is timed inside the frame by the
-// canvas registry, pass by pass, over as many frames again; reading the clock around a pass
-// costs about as much as a still pass itself, so that cost, measured here too, is taken off
-// (layout_raw_ns_per_frame keeps it in).
+// canvas registry, pass by pass, over as many frames again (less the cost of reading the
+// clock, which the registry measures as it goes: it is more than a still pass costs).
+// frame_us, realtime_x and the layout figures are medians over rounds of both.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -70,16 +72,9 @@ private:
     for (auto _ : state) e.Step(Time::kFixedStep);
 }
 
-// What one timed pass adds to the time it reports: two readings of the clock.
-double ClockNanoseconds() {
-    const int n = 1 << 20;
-    int64_t total = 0;
-    for (int i = 0; i < n; ++i) {
-        auto a = Clock::now();
-        auto b = Clock::now();
-        total += std::chrono::duration_cast<std::chrono::nanoseconds>(b - a).count();
-    }
-    return static_cast<double>(total) / n;
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 void LevelIdleFrame(benchmark::State& state) {
@@ -90,32 +85,34 @@ void LevelIdleFrame(benchmark::State& state) {
     }
     Engine& e = level.engine();
     CanvasRegistry& ui = e.GetService<CanvasRegistry>();
-
-    const auto start = Clock::now();
     IdleFrames(e, state);
-    const double frameNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
-                           static_cast<double>(state.iterations());
 
-    const int64_t timedFrames = std::min<int64_t>(state.iterations(), 1'000'000);
-    ui.SetTiming(true);
-    const LayoutStats before = ui.layoutStats();
-    for (int64_t i = 0; i < timedFrames; ++i) e.Step(Time::kFixedStep);
-    const LayoutStats after = ui.layoutStats();
-    ui.SetTiming(false);
-    const double clockNs = ClockNanoseconds();
-    const double passes = static_cast<double>(after.passes - before.passes);
-    const double rawNs = static_cast<double>(after.nanoseconds - before.nanoseconds);
-    const double layoutNs = std::max(0.0, rawNs - passes * clockNs) / static_cast<double>(timedFrames);
-
-    state.counters["frame_us"] = frameNs / 1000.0;
-    state.counters["realtime_x"] = Time::kFixedStep * 1e9 / frameNs;
-    state.counters["layout_ns_per_frame"] = layoutNs;
-    state.counters["layout_raw_ns_per_frame"] = rawNs / static_cast<double>(timedFrames);
-    state.counters["clock_ns_per_pass"] = clockNs;
-    state.counters["passes_per_frame"] = passes / static_cast<double>(timedFrames);
-    state.counters["laid_out_per_frame"] =
-        static_cast<double>(after.laidOut - before.laidOut) / static_cast<double>(timedFrames);
-    state.counters["layout_share_pct"] = 100.0 * layoutNs / frameNs;
+    // Then in rounds, each a stretch of plain frames and as many with the passes timed: the
+    // medians keep a round that the system interrupted from weighing in.
+    const int rounds = 15, frames = 20000;
+    std::vector<double> frameNs, layoutNs, share;
+    uint64_t laidOut = 0, passes = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        for (int i = 0; i < frames; ++i) e.Step(Time::kFixedStep);
+        frameNs.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count() / frames);
+        ui.SetTiming(true);
+        const LayoutStats before = ui.layoutStats();
+        for (int i = 0; i < frames; ++i) e.Step(Time::kFixedStep);
+        const LayoutStats& after = ui.layoutStats();
+        ui.SetTiming(false);
+        layoutNs.push_back(static_cast<double>(after.nanoseconds - before.nanoseconds) / frames);
+        share.push_back(100.0 * layoutNs.back() / frameNs.back());
+        laidOut += after.laidOut - before.laidOut;
+        passes += after.passes - before.passes;
+    }
+    const double frame = Median(frameNs);
+    state.counters["frame_us"] = frame / 1000.0;
+    state.counters["realtime_x"] = Time::kFixedStep * 1e9 / frame;
+    state.counters["layout_ns_per_frame"] = Median(layoutNs);
+    state.counters["layout_share_pct"] = Median(share);
+    state.counters["passes_per_frame"] = static_cast<double>(passes) / (rounds * frames);
+    state.counters["laid_out_per_frame"] = static_cast<double>(laidOut) / (rounds * frames);
     if (level.Active() != "Battle") state.SkipWithError("the level scene was left while idle");
 }
 BENCHMARK(LevelIdleFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

@@ -1,9 +1,11 @@
 #include "engine/core/TypeSlot.h"
 
+#include <atomic>
+
 namespace engine {
 
 int NextTypeSlot() {
-    static int next = 0;
+    static std::atomic<int> next{0};
     return next++;
 }
 

@@ -234,9 +234,8 @@ void Canvas::DriveRoot(RectTransform& rt) const {
     Vector3 lp = t->localPosition();
     rt.mWritten = {lp.x, lp.y};
     rt.mHasWritten = true;
-    const CanvasScaler* scaler = mScaler.Get(gameObject());
     mDriven = {!cam && !t->parent(), &rt, std::max(1, Screen::width()), std::max(1, Screen::height()),
-               scaler, scaler && scaler->enabled(), scale};
+               scale};
     rt.AfterDrive();
 }
 
@@ -246,12 +245,13 @@ bool Canvas::Settled(const RectTransform& rt, const ScreenState& screen) const {
         return false;
     const int w = std::max(1, screen.width), h = std::max(1, screen.height);
     if (w != d.width || h != d.height) return false;
+    // The factor a drive would use now (the scaler answers from memory while its settings hold).
     const CanvasScaler* scaler = mScaler.Get(gameObject());
-    const bool scalerOn = scaler && scaler->enabled();
-    if (scaler != d.scaler || scalerOn != d.scalerOn) return false;
-    if (scalerOn ? !scaler->Unchanged(w, h) : mScaleFactor != d.factor) return false;
+    const float factor =
+        scaler && scaler->enabled() ? scaler->ComputeScaleFactor(w, h) : mScaleFactor;
+    if (factor != d.factor) return false;
     // Where that drive put the Transform (at the root, so local is world), and nobody since.
-    const Transform* t = transform();
+    const Transform* t = gameObject()->transform();
     if (t->parent()) return false;
     Vector3 lp = t->localPosition(), ls = t->localScale();
     Quaternion lr = t->localRotation();

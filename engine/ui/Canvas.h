@@ -78,15 +78,13 @@ private:
     // camera to follow, and the Transform where that drive left it.
     bool Settled(const RectTransform& rt, const ScreenState& screen) const;
 
-    // What the last DriveRoot was made from (valid while a drive of the same canvas and rect
-    // could skip every write).
+    // What the last DriveRoot was made from; valid when it placed the canvas at the root of
+    // its scene and not in front of a camera, and no sizing for another screen came since.
     struct Driven {
         bool valid = false;
         const RectTransform* rect = nullptr;
         int width = 0, height = 0;  // the screen, at least 1 x 1
-        const CanvasScaler* scaler = nullptr;
-        bool scalerOn = false;
-        float factor = 0.0f;
+        float factor = 0.0f;        // the scale factor
     };
     mutable Driven mDriven;
     float mScaleFactor = 1.0f;

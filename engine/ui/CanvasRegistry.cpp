@@ -68,11 +68,15 @@ void CanvasRegistry::UpdateLayout() {
         RunLayout();
         return;
     }
-    auto start = std::chrono::steady_clock::now();
+    // The clock read that closes the pass is paid inside it; a third read, right after,
+    // measures what one read costs here and now, and that is taken off.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     RunLayout();
-    mStats.nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                              std::chrono::steady_clock::now() - start)
-                              .count();
+    const Clock::time_point end = Clock::now();
+    const Clock::time_point after = Clock::now();
+    mStats.nanoseconds +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>((end - start) - (after - end)).count();
 }
 
 void CanvasRegistry::Queue(RectTransform* rt) {
@@ -112,7 +116,8 @@ void CanvasRegistry::RunLayout() {
         mRootsKnown = true;
     }
     // Nothing tells a root canvas that the screen, its scaler or its camera changed: each pass
-    // places it again, and what it holds follows when its rect came out different.
+    // checks it against what placed it last, places it again when that differs, and what it
+    // holds follows when its rect came out different.
     for (Canvas* c : mRoots) c->rectTransform()->FollowScreen(*c, mScreen);
     // A pass may queue children of what it lays out; they are laid out in the same pass.
     for (size_t i = 0; i < mQueue.size(); ++i) {

@@ -19,7 +19,7 @@ class RectTransform;
 struct LayoutStats {
     uint64_t passes = 0;      // UpdateLayout calls
     uint64_t laidOut = 0;     // objects the passes laid out
-    int64_t nanoseconds = 0;  // wall time spent inside them, while timing is on
+    int64_t nanoseconds = 0;  // wall time spent inside them while timing is on, less the clock's
 };
 
 class CanvasRegistry : public EngineService {
@@ -46,8 +46,8 @@ public:
     void UpdateLayout();
     void OnPhase(FramePhase phase) override;
     const LayoutStats& layoutStats() const { return mStats; }
-    // Reading the clock around every pass costs about as much as a still pass itself: off
-    // unless a measurement asks for it.
+    // Reading the clock around every pass costs more than a still pass itself: off unless a
+    // measurement asks for it.
     void SetTiming(bool on) { mTiming = on; }
 
     // For the next pass (RectTransform queues itself).

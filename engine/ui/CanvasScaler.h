@@ -24,17 +24,14 @@ public:
 
     // The canvas scale factor for a screen of this size.
     float ComputeScaleFactor(int screenWidth, int screenHeight) const {
+        Inputs now = CurrentInputs(screenWidth, screenHeight);
         // Compared field by field, exactly (a NaN setting never matches and is computed again).
-        if (Unchanged(screenWidth, screenHeight)) return mLastFactor;
-        return Recompute(CurrentInputs(screenWidth, screenHeight));
+        if (mHasLast && now == mLastInputs) return mLastFactor;
+        return Recompute(now);
     }
 
     // Bad reference sizes or factors are logged and replaced by the defaults.
     void OnFieldsApplied() override;
-    // Whether the last factor computed still holds for this screen and these settings.
-    bool Unchanged(int screenWidth, int screenHeight) const {
-        return mHasLast && CurrentInputs(screenWidth, screenHeight) == mLastInputs;
-    }
 
 private:
     // The last answer and what it was computed from: every layout pass asks again, and the

@@ -167,8 +167,8 @@ TEST_F(LayoutWork, ScalerSettingsReachTheNextPass) {
     auto* scaler = tree.canvas->gameObject()->AddComponent<CanvasScaler>();
     t.Step();
     scaler->referenceResolution = {360, 640};
+    EXPECT_FLOAT_EQ(tree.canvas->scaleFactor(), 2.0f);  // asking first changes nothing below
     t.Step();
-    EXPECT_FLOAT_EQ(tree.canvas->scaleFactor(), 2.0f);
     ExpectNear(tree.canvas->rectTransform()->rect().size(), {360, 640});
     // The icon keeps its place in canvas units: 20 + 10 in from the left, scaled by 2.
     ExpectNear(Vector2(tree.icon->transform()->position()), {60, 1280 - 2 * 40});
