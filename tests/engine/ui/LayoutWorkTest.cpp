@@ -15,14 +15,10 @@
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
+using zorby_test::ExpectNear;
 using zorby_test::UiTest;
 
 namespace {
-
-void ExpectNear(Vector2 a, Vector2 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-}
 
 struct Tree;
 
