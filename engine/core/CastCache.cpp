@@ -7,8 +7,9 @@
 namespace engine {
 
 CastCache& CastCache::For(const std::type_info& concrete) {
-    static std::unordered_map<std::type_index, std::unique_ptr<CastCache>> tables;
-    auto& table = tables[std::type_index(concrete)];
+    // Never freed: components torn down while the process exits may still look each other up.
+    static auto* tables = new std::unordered_map<std::type_index, std::unique_ptr<CastCache>>();
+    auto& table = (*tables)[std::type_index(concrete)];
     if (!table) table = std::make_unique<CastCache>();
     return *table;
 }
