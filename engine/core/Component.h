@@ -1,9 +1,12 @@
 #pragma once
 // Components attach behaviour and data to a GameObject; Behaviours get the lifecycle calls.
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/CastCache.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeSlot.h"
 
 namespace engine {
 
@@ -36,17 +39,41 @@ public:
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
 
+    // This component as a T (a component type or an interface), or null: dynamic_cast's
+    // answer, asked once per concrete type and T.
+    template <class T> T* As();
+
     // The registered type (name, fields); set when the component is added.
     const ComponentType* type() const { return mType; }
     // Runs once the designer fields of a file or a copied original have been applied.
     virtual void OnFieldsApplied() {}
+    // Runs on every component of an object and of everything below it once the object has a
+    // new parent.
+    virtual void OnTransformParentChanged() {}
 
 protected:
     friend class GameObject;
     friend class Engine;
     GameObject* mGameObject = nullptr;
     const ComponentType* mType = nullptr;
+    CastCache* mCasts = nullptr;  // of the concrete type; set when the component is added
 };
+
+template <class T> T* Component::As() {
+    using U = std::remove_cv_t<T>;
+    if (!mCasts) return dynamic_cast<U*>(this);
+    const int slot = TypeSlot<U>();
+    CastCache::Answer answer = mCasts->Get(slot);
+    if (answer == CastCache::Answer::Unknown) {
+        const bool yes = dynamic_cast<U*>(this) != nullptr;
+        mCasts->Set(slot, yes);
+        answer = yes ? CastCache::Answer::Yes : CastCache::Answer::No;
+    }
+    if (answer == CastCache::Answer::No) return nullptr;
+    // A component type is reached without a cast; an interface beside Component needs one.
+    if constexpr (std::is_base_of_v<Component, U>) return static_cast<U*>(this);
+    else return dynamic_cast<U*>(this);
+}
 
 // A component that can be enabled and receives the lifecycle calls.
 class Behaviour : public Component {

@@ -69,6 +69,7 @@ Engine::~Engine() {
     Compact();
     FreeGraveyard();
     mDestroys.clear();
+    mServiceSlots.clear();
     mServices.clear();
     mResources.reset();
     mPrefs->Save();
@@ -90,9 +91,19 @@ void Engine::SubscribePhase(FramePhase phase, int priority, EngineService* servi
                      [](const PhaseEntry& a, const PhaseEntry& b) { return a.priority < b.priority; });
 }
 
+void Engine::RememberService(int slot, EngineService* service) {
+    if (static_cast<size_t>(slot) >= mServiceSlots.size()) mServiceSlots.resize(slot + 1, nullptr);
+    mServiceSlots[slot] = service;
+}
+
 void Engine::RunPhase(FramePhase phase) {
-    auto list = mPhases[static_cast<int>(phase)];
+    // A service may subscribe while a phase runs: walk a copy, kept in storage that is reused
+    // (a phase running inside another finds it taken and copies into fresh storage).
+    std::vector<PhaseEntry> list;
+    list.swap(mPhaseWalk);
+    list.assign(mPhases[static_cast<int>(phase)].begin(), mPhases[static_cast<int>(phase)].end());
     for (auto& e : list) e.service->OnPhase(phase);
+    list.swap(mPhaseWalk);
 }
 
 void Engine::Step(float dt) {
@@ -140,7 +151,11 @@ void Engine::Compact() {
     // Most frames nothing was enabled, disabled or destroyed: keep the sorted list as it is.
     if (!mListDirty) return;
     mListDirty = false;
-    auto dead = [](Behaviour* b) { return b->mDead || !b->mInList; };
+    // A behaviour whose Update and LateUpdate both turned out to be the empty defaults has
+    // nothing to run: it leaves the list, so the passes walk only those with work.
+    auto dead = [](Behaviour* b) {
+        return b->mDead || !b->mInList || (!b->mWantsUpdate && !b->mWantsLateUpdate);
+    };
     std::vector<Behaviour*> merged;
     merged.reserve(mBehaviours.size() + mAdded.size());
     for (Behaviour* b : mBehaviours)
@@ -185,6 +200,7 @@ void Engine::UpdatePass(bool late) {
         } else {
             if (b->mWantsUpdate) SafeCall(b, "Update", [b] { b->Update(); });
         }
+        if (!b->mWantsUpdate && !b->mWantsLateUpdate) mListDirty = true;
     }
     mInPass = false;
 }
@@ -194,7 +210,7 @@ void Engine::UpdatePass(bool late) {
 void Engine::CollectBehaviours(GameObject* root, std::vector<Behaviour*>& out) {
     root->VisitDepthFirst(false, [&](const GameObject& g) {
         for (auto& c : g.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+            if (auto* b = c->As<Behaviour>()) out.push_back(b);
         return true;
     });
 }
@@ -237,7 +253,7 @@ void Engine::OnBecameInactive(GameObject* root) {
     std::vector<Behaviour*> list;
     root->VisitDepthFirst(true, [&](const GameObject& g) {
         for (auto& c : g.components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+            if (auto* b = c->As<Behaviour>()) list.push_back(b);
         return true;
     });
     for (Behaviour* b : list) {
@@ -247,7 +263,7 @@ void Engine::OnBecameInactive(GameObject* root) {
 }
 
 void Engine::OnComponentAdded(Component* c) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = c->As<Behaviour>();
     if (!b) return;
     b->mOrder = c->type() ? c->type()->order : 0;
     b->mSequence = NextSequence();
@@ -330,7 +346,7 @@ void Engine::TearDown(GameObject* go) {
         g->mDestroying = true;
         for (auto& c : g->components()) {
             c->mDestroying = true;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.push_back(b);
+            if (auto* b = c->As<Behaviour>()) behaviours.push_back(b);
         }
     }
     for (Behaviour* b : behaviours) {
@@ -358,7 +374,7 @@ void Engine::TearDown(GameObject* go) {
 void Engine::TearDownComponent(Component* c) {
     GameObject* g = c->gameObject();
     if (!g || !g->scene()) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    if (auto* b = c->As<Behaviour>()) {
         if (b->mRoutineCount > 0) mRoutines->StopOwnedBy(b);
         DisableBehaviour(b);
         if (b->mAwoken) SafeCall(b, "OnDestroy", [b] { b->OnDestroy(); });
@@ -370,6 +386,7 @@ void Engine::TearDownComponent(Component* c) {
         if (it->get() == c) {
             mComponentGraveyard.push_back(std::move(*it));
             comps.erase(it);
+            g->ComponentsChanged();
             break;
         }
 }

@@ -12,6 +12,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/TypeSlot.h"
 
 namespace engine {
 
@@ -81,18 +82,20 @@ public:
     ApplicationState& application() { return *mApplication; }
     ScreenState& screen() { return *mScreen; }
 
+    // Found by the type's slot: the static facades ask for their service many times a frame.
     template <class T>
     T& GetService() {
-        if (auto it = mServices.find(typeid(T)); it != mServices.end()) return static_cast<T&>(*it->second);
+        if (T* found = FindService<T>()) return *found;
         auto svc = std::make_unique<T>(*this);
         T& ref = *svc;
         mServices.emplace(typeid(T), std::move(svc));
+        RememberService(TypeSlot<T>(), &ref);
         return ref;
     }
     template <class T>
     T* FindService() {
-        auto it = mServices.find(typeid(T));
-        return it == mServices.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = static_cast<size_t>(TypeSlot<T>());
+        return slot < mServiceSlots.size() ? static_cast<T*>(mServiceSlots[slot]) : nullptr;
     }
     // Services call this from their constructor; lower priority runs first within a phase.
     void SubscribePhase(FramePhase phase, int priority, EngineService* service);
@@ -121,6 +124,7 @@ private:
     void StartPass();
     void UpdatePass(bool late);
     void RunPhase(FramePhase phase);
+    void RememberService(int slot, EngineService* service);
     void EndOfFrame();
     void ProcessDestroys();
     void TearDown(GameObject* go);
@@ -141,14 +145,16 @@ private:
     std::unique_ptr<ApplicationState> mApplication;
     std::unique_ptr<ScreenState> mScreen;
     std::unordered_map<std::type_index, std::unique_ptr<EngineService>> mServices;
+    std::vector<EngineService*> mServiceSlots;  // by TypeSlot; null where none was made
     struct PhaseEntry {
         int priority;
         uint64_t seq;
         EngineService* service;
     };
     std::vector<PhaseEntry> mPhases[6];
+    std::vector<PhaseEntry> mPhaseWalk;  // what a phase walks, reused frame after frame
 
-    std::vector<Behaviour*> mBehaviours;     // enabled, sorted by (order, sequence)
+    std::vector<Behaviour*> mBehaviours;     // enabled with Update or LateUpdate to run, sorted by (order, sequence)
     std::vector<Behaviour*> mAdded;          // enabled during a pass: join the next pass
     std::vector<Behaviour*> mPendingStart;
     std::vector<Behaviour*> mBatchQueue;

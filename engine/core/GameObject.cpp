@@ -6,11 +6,21 @@
 
 namespace engine {
 
+namespace {
+uint64_t gComponentsStamp = 0;
+}  // namespace
+
+void GameObject::ComponentsChanged() {
+    mComponentsStamp = ++gComponentsStamp;
+}
+
 GameObject::GameObject(const std::string& name) {
     set_name(name);
+    ComponentsChanged();
     auto t = std::make_unique<Transform>();
     t->mGameObject = this;
     t->mType = &ComponentRegistry::Global().Ensure<Transform>();
+    t->mCasts = &CastCache::For(typeid(Transform));
     mTransform = t.get();
     mComponents.push_back(std::move(t));
 }
@@ -67,7 +77,9 @@ Component* GameObject::Attach(std::unique_ptr<Component> c, const ComponentType&
     Component* raw = c.get();
     raw->mGameObject = this;
     raw->mType = &type;
+    raw->mCasts = &CastCache::For(typeid(*raw));
     mComponents.push_back(std::move(c));
+    ComponentsChanged();
     if (Engine* e = Engine::TryCurrent()) e->OnComponentAdded(raw);
     return raw;
 }

@@ -38,13 +38,13 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = c->As<T>()) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : mComponents)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = c->As<T>()) out.push_back(t);
         return out;
     }
     template <class T> bool TryGetComponent(T*& out) const { return (out = GetComponent<T>()) != nullptr; }
@@ -61,7 +61,7 @@ public:
         std::vector<T*> out;
         VisitDepthFirst(includeInactive, [&](const GameObject& g) {
             for (auto& c : g.mComponents)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = c->As<T>()) out.push_back(t);
             return true;
         });
         return out;
@@ -72,6 +72,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return mComponents; }
+    // A stamp that changes whenever a component is added or removed, never repeated by any
+    // object: what was looked up on an object stays good while its stamp does.
+    uint64_t componentsStamp() const { return mComponentsStamp; }
 
     // Calls the handler registered under `method` on every behaviour of this object.
     // Returns false (and logs with `requireReceiver`) when nobody handles it.
@@ -100,6 +103,29 @@ private:
     bool mActiveSelf = true;
     size_t mSceneIndex = 0;  // slot in the owning scene's list
     std::vector<std::unique_ptr<Component>> mComponents;
+    uint64_t mComponentsStamp = 0;
+    void ComponentsChanged();
+};
+
+// A component of some object looked up once and kept while that object's components stay as
+// they are (layout asks for the same few on every pass).
+template <class T>
+class CachedComponent {
+public:
+    T* Get(const GameObject* go) const {
+        if (!go) return nullptr;
+        if (go != mOwner || go->componentsStamp() != mStamp) {
+            mFound = go->GetComponent<T>();
+            mOwner = go;
+            mStamp = go->componentsStamp();
+        }
+        return mFound;
+    }
+
+private:
+    mutable const GameObject* mOwner = nullptr;
+    mutable uint64_t mStamp = 0;
+    mutable T* mFound = nullptr;
 };
 
 // ---- Component forwarding ----

@@ -120,6 +120,10 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
         mLocalScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
+    go->VisitDepthFirst(true, [](const GameObject& g) {
+        for (auto& c : g.components()) c->OnTransformParentChanged();
+        return true;
+    });
     bool nowActive = go->activeInHierarchy();
     if (wasActive != nowActive) {
         if (Engine* e = Engine::TryCurrent()) {

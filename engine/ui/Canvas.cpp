@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/Fields.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
@@ -87,18 +88,21 @@ void Canvas::set_scaleFactor(float f) {
 }
 
 float Canvas::scaleFactor() const {
-    if (renderMode != RenderMode::WorldSpace && isRootCanvas()) {
-        auto* scaler = gameObject()->GetComponent<CanvasScaler>();
-        if (scaler && scaler->enabled())
-            return scaler->ComputeScaleFactor(Screen::width(), Screen::height());
-    }
+    if (renderMode != RenderMode::WorldSpace && isRootCanvas()) return RootScaleFactor();
+    return mScaleFactor;
+}
+
+float Canvas::RootScaleFactor() const {
+    const CanvasScaler* scaler = mScaler.Get(gameObject());
+    if (scaler && scaler->enabled())
+        return scaler->ComputeScaleFactor(Screen::width(), Screen::height());
     return mScaleFactor;
 }
 
 Canvas* FindCanvasAbove(const GameObject* go) {
     for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
-        for (Canvas* c : t->gameObject()->GetComponents<Canvas>())
-            if (c->enabled()) return c;
+        for (auto& component : t->gameObject()->components())
+            if (Canvas* c = component->As<Canvas>(); c && c->enabled()) return c;
     return nullptr;
 }
 
@@ -143,6 +147,7 @@ Camera* Canvas::eventCamera() const {
 }
 
 RectTransform* Canvas::rectTransform() const {
+    if (RectTransform* rt = mRect.Get(gameObject())) return rt;
     return EnsureRectTransform(gameObject());
 }
 
@@ -155,21 +160,47 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     CanvasRegistry::Get().Remove(this);
 }
+void Canvas::OnTransformParentChanged() {
+    if (Engine* e = Engine::TryCurrent())
+        if (auto* registry = e->FindService<CanvasRegistry>()) registry->CanvasMoved();
+}
 
-void Canvas::DriveRoot(RectTransform& rt) const {
-    float scale = scaleFactor();
-    Vector2 screen(static_cast<float>(std::max(1, Screen::width())),
-                   static_cast<float>(std::max(1, Screen::height())));
+namespace {
+struct ScreenPixels {
+    int width, height;
+};
+ScreenPixels CurrentScreen() {
+    const ScreenState& s = Engine::Current().screen();
+    return {std::max(1, s.width), std::max(1, s.height)};
+}
+}  // namespace
+
+float Canvas::DriveSize(RectTransform& rt) const {
+    ScreenPixels px = CurrentScreen();
+    const CanvasScaler* scaler = mScaler.Get(gameObject());
+    float scale = scaler && scaler->enabled() ? scaler->ComputeScaleFactor(px.width, px.height)
+                                              : mScaleFactor;
+    // Sized for another screen or scale than the last drive placed it for: that one is over.
+    if (px.width != mDriven.width || px.height != mDriven.height || scale != mDriven.factor)
+        mDriven.valid = false;
+    Vector2 screen(static_cast<float>(px.width), static_cast<float>(px.height));
     rt.mAnchorMin = rt.mAnchorMax = Vector2::zero();
     rt.mPivot = {0.5f, 0.5f};
     rt.mSizeDelta = screen / scale;
     rt.mAnchoredPosition = screen * 0.5f;
+    return scale;
+}
+
+void Canvas::DriveRoot(RectTransform& rt) const {
+    float scale = DriveSize(rt);
+    Vector2 half = rt.mAnchoredPosition;  // the screen's middle, as DriveSize just set it
 
     Transform* t = transform();
-    Vector3 position(screen.x * 0.5f, screen.y * 0.5f, 0.0f);
+    Vector3 position(half.x, half.y, 0.0f);
     Quaternion rotation = Quaternion::identity();
     float worldScale = scale;
-    if (Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr) {
+    Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
+    if (cam) {
         Transform* ct = cam->transform();
         // A distance set to 0 or less by code would fold the canvas into the camera.
         float distance = std::isfinite(planeDistance) ? std::max(planeDistance, 0.01f) : 100.0f;
@@ -181,14 +212,52 @@ void Canvas::DriveRoot(RectTransform& rt) const {
                 : 2.0f * distance * std::tan(cam->fieldOfView * Mathf::Deg2Rad * 0.5f);
         worldScale = visibleHeight / rt.mSizeDelta.y;
     }
-    t->SetPositionAndRotation(position, rotation);
-    Vector3 parentScale = t->parent() ? t->parent()->lossyScale() : Vector3::one();
-    auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    t->set_localScale({div(worldScale, parentScale.x), div(worldScale, parentScale.y),
-                       div(worldScale, parentScale.z)});
+    if (t->parent()) {
+        t->SetPositionAndRotation(position, rotation);
+        Vector3 parentScale = t->parent()->lossyScale();
+        auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
+        t->set_localScale({div(worldScale, parentScale.x), div(worldScale, parentScale.y),
+                           div(worldScale, parentScale.z)});
+    } else {
+        // At the root the local values are the world ones: a canvas that stays where it is,
+        // pass after pass, is left alone. The values compared are the very ones the setters
+        // would store (the rotation normalised; the identity is so already).
+        Vector3 lp = t->localPosition(), ls = t->localScale();
+        Quaternion lr = t->localRotation();
+        Quaternion stored = cam ? rotation.normalized() : rotation;
+        if (lp.x != position.x || lp.y != position.y || lp.z != position.z) t->set_position(position);
+        if (lr.x != stored.x || lr.y != stored.y || lr.z != stored.z || lr.w != stored.w)
+            t->set_rotation(rotation);
+        if (ls.x != worldScale || ls.y != worldScale || ls.z != worldScale)
+            t->set_localScale({worldScale, worldScale, worldScale});
+    }
     Vector3 lp = t->localPosition();
     rt.mWritten = {lp.x, lp.y};
     rt.mHasWritten = true;
+    mDriven = {!cam && !t->parent(), &rt, std::max(1, Screen::width()), std::max(1, Screen::height()),
+               scale};
+    rt.AfterDrive();
+}
+
+bool Canvas::Settled(const RectTransform& rt, const ScreenState& screen) const {
+    const Driven& d = mDriven;
+    if (!d.valid || d.rect != &rt || (renderMode == RenderMode::ScreenSpaceCamera && worldCamera))
+        return false;
+    const int w = std::max(1, screen.width), h = std::max(1, screen.height);
+    if (w != d.width || h != d.height) return false;
+    // The factor a drive would use now (the scaler answers from memory while its settings hold).
+    const CanvasScaler* scaler = mScaler.Get(gameObject());
+    const float factor =
+        scaler && scaler->enabled() ? scaler->ComputeScaleFactor(w, h) : mScaleFactor;
+    if (factor != d.factor) return false;
+    // Where that drive put the Transform (at the root, so local is world), and nobody since.
+    const Transform* t = gameObject()->transform();
+    if (t->parent()) return false;
+    Vector3 lp = t->localPosition(), ls = t->localScale();
+    Quaternion lr = t->localRotation();
+    return lp.x == w * 0.5f && lp.y == h * 0.5f && lp.z == 0.0f && lr.x == 0.0f && lr.y == 0.0f &&
+           lr.z == 0.0f && lr.w == 1.0f && ls.x == d.factor && ls.y == d.factor &&
+           ls.z == d.factor && rt.mHasWritten && rt.mWritten.x == lp.x && rt.mWritten.y == lp.y;
 }
 
 }  // namespace engine

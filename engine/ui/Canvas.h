@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
 
+class CanvasScaler;
 class FieldTable;
 class RectTransform;
+struct ScreenState;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -61,12 +64,32 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnFieldsApplied() override;
+    void OnTransformParentChanged() override;
 
 private:
     friend class RectTransform;
-    // Sizes and places a root screen canvas from the screen, scaler and camera.
+    // Sizes a root screen canvas from the screen and scaler; DriveRoot also places it in front
+    // of the screen or its camera.
+    float DriveSize(RectTransform& rt) const;  // gives the scale factor it used
     void DriveRoot(RectTransform& rt) const;
+    // The scale factor of a canvas known to be a root screen canvas.
+    float RootScaleFactor() const;
+    // Whether DriveRoot would find nothing to do: the screen and scale of the last drive, no
+    // camera to follow, and the Transform where that drive left it.
+    bool Settled(const RectTransform& rt, const ScreenState& screen) const;
+
+    // What the last DriveRoot was made from; valid when it placed the canvas at the root of
+    // its scene and not in front of a camera, and no sizing for another screen came since.
+    struct Driven {
+        bool valid = false;
+        const RectTransform* rect = nullptr;
+        int width = 0, height = 0;  // the screen, at least 1 x 1
+        float factor = 0.0f;        // the scale factor
+    };
+    mutable Driven mDriven;
     float mScaleFactor = 1.0f;
+    CachedComponent<CanvasScaler> mScaler;
+    CachedComponent<RectTransform> mRect;
     std::string mSortingLayerName = "Default";
     int mSortingLayerIndex = 0;
 };

@@ -49,7 +49,14 @@ void CanvasScaler::OnFieldsApplied() {
     }
 }
 
-float CanvasScaler::ComputeScaleFactor(int screenWidth, int screenHeight) const {
+float CanvasScaler::Recompute(const Inputs& now) const {
+    mLastFactor = Compute(now.width, now.height);
+    mLastInputs = now;
+    mHasLast = true;
+    return mLastFactor;
+}
+
+float CanvasScaler::Compute(int screenWidth, int screenHeight) const {
     if (uiScaleMode == ScaleMode::ConstantPixelSize)
         return Usable(scaleFactor) ? scaleFactor : 1.0f;
     Vector2 ref = Usable(referenceResolution.x) && Usable(referenceResolution.y)

@@ -23,10 +23,37 @@ public:
     float matchWidthOrHeight = 0.0f;
 
     // The canvas scale factor for a screen of this size.
-    float ComputeScaleFactor(int screenWidth, int screenHeight) const;
+    float ComputeScaleFactor(int screenWidth, int screenHeight) const {
+        Inputs now = CurrentInputs(screenWidth, screenHeight);
+        // Compared field by field, exactly (a NaN setting never matches and is computed again).
+        if (mHasLast && now == mLastInputs) return mLastFactor;
+        return Recompute(now);
+    }
 
     // Bad reference sizes or factors are logged and replaced by the defaults.
     void OnFieldsApplied() override;
+
+private:
+    // The last answer and what it was computed from: every layout pass asks again, and the
+    // settings are public fields that may change at any time.
+    struct Inputs {
+        int width = 0, height = 0;
+        ScaleMode mode = ScaleMode::ConstantPixelSize;
+        float scaleFactor = 0.0f;
+        float referenceX = 0.0f, referenceY = 0.0f;  // floats: Vector2's == is approximate
+        ScreenMatchMode match = ScreenMatchMode::MatchWidthOrHeight;
+        float matchWidthOrHeight = 0.0f;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs CurrentInputs(int screenWidth, int screenHeight) const {
+        return {screenWidth,           screenHeight,          uiScaleMode,     scaleFactor,
+                referenceResolution.x, referenceResolution.y, screenMatchMode, matchWidthOrHeight};
+    }
+    float Recompute(const Inputs& now) const;
+    float Compute(int screenWidth, int screenHeight) const;
+    mutable Inputs mLastInputs;
+    mutable float mLastFactor = 0.0f;
+    mutable bool mHasLast = false;
 };
 
 }  // namespace engine

@@ -46,7 +46,42 @@ public:
     }
 };
 
+class OnlyUpdate : public Behaviour {
+public:
+    void Update() override { Journal().push_back(gameObject()->name() + ".Update"); }
+};
+class OnlyLateUpdate : public Behaviour {
+public:
+    void LateUpdate() override { Journal().push_back(gameObject()->name() + ".LateUpdate"); }
+};
+class NothingToRun : public Behaviour {};
+
 }  // namespace
+
+// The passes leave out behaviours with nothing to run; the others keep their calls and their
+// order frame after frame, also when switched off and on again.
+TEST_F(Lifecycle, PassesRunWhatEachBehaviourHas) {
+    auto* a = GameObject::Create("a")->AddComponent<OnlyUpdate>();
+    GameObject::Create("idle")->AddComponent<NothingToRun>();
+    GameObject::Create("b")->AddComponent<OnlyUpdate>();
+    GameObject::Create("late")->AddComponent<OnlyLateUpdate>();
+    auto* idle2 = GameObject::Create("idle2")->AddComponent<NothingToRun>();
+    const std::vector<std::string> frame{"a.Update", "b.Update", "late.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        t.Step();
+        EXPECT_EQ(Take(), frame) << "frame " << i;
+    }
+    a->set_enabled(false);
+    idle2->set_enabled(false);
+    t.Step();
+    EXPECT_THAT(Take(), ElementsAre("b.Update", "late.LateUpdate"));
+    a->set_enabled(true);
+    idle2->set_enabled(true);
+    for (int i = 0; i < 2; ++i) {
+        t.Step();
+        EXPECT_EQ(Take(), frame) << "back on, frame " << i;
+    }
+}
 
 TEST_F(Lifecycle, CreateStartUpdateAndDeactivate) {
     auto* r = t.Spawn<Recorder>();

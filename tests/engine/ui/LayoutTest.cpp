@@ -9,14 +9,11 @@
 #include "tests/engine/ui/UiFixture.h"
 
 using namespace engine;
+using zorby_test::ExpectNear;
 using zorby_test::UiTest;
 
 namespace {
 
-void ExpectNear(Vector2 a, Vector2 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-}
 void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, eps);
     EXPECT_NEAR(a.y, b.y, eps);

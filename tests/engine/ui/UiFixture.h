@@ -15,6 +15,11 @@
 
 namespace zorby_test {
 
+inline void ExpectNear(engine::Vector2 a, engine::Vector2 b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+}
+
 inline std::vector<std::string>& UiJournal() {
     static std::vector<std::string> j;
     return j;
