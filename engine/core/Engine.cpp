@@ -348,6 +348,7 @@ void Engine::TearDown(GameObject* go) {
         auto& siblings = t->mParent->mChildren;
         siblings.erase(std::find(siblings.begin(), siblings.end(), t));
         t->mParent = nullptr;
+        t->Moved();
     } else {
         scene->RemoveRoot(go);
     }
