@@ -141,17 +141,19 @@ void Engine::Compact() {
     if (!mListDirty) return;
     mListDirty = false;
     auto dead = [](Behaviour* b) { return b->mDead || !b->mInList; };
-    std::vector<Behaviour*> merged;
-    merged.reserve(mBehaviours.size() + mAdded.size());
-    for (Behaviour* b : mBehaviours)
-        if (!dead(b)) merged.push_back(b);
+    auto before = [](Behaviour* a, Behaviour* b) { return SortKey(a, b, a->mSequence, b->mSequence); };
+    // A behaviour's key never changes, so what stays is still in order: only the newcomers
+    // are sorted and merged in, which keeps a busy frame (shots fired, units falling) from
+    // sorting every behaviour of the scene again.
+    std::erase_if(mBehaviours, dead);
+    const auto kept = static_cast<std::ptrdiff_t>(mBehaviours.size());
     for (Behaviour* b : mAdded)
-        if (!dead(b)) merged.push_back(b);
+        if (!dead(b)) mBehaviours.push_back(b);
     mAdded.clear();
-    std::sort(merged.begin(), merged.end(),
-              [](Behaviour* a, Behaviour* b) { return SortKey(a, b, a->mSequence, b->mSequence); });
-    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-    mBehaviours = std::move(merged);
+    std::sort(mBehaviours.begin() + kept, mBehaviours.end(), before);
+    std::inplace_merge(mBehaviours.begin(), mBehaviours.begin() + kept, mBehaviours.end(), before);
+    // Disabled and enabled again since the last compaction: listed twice, side by side now.
+    mBehaviours.erase(std::unique(mBehaviours.begin(), mBehaviours.end()), mBehaviours.end());
     auto gone = [](Behaviour* b) { return b->mDead; };
     mPendingStart.erase(std::remove_if(mPendingStart.begin(), mPendingStart.end(), gone), mPendingStart.end());
     mBatchQueue.erase(std::remove_if(mBatchQueue.begin(), mBatchQueue.end(), gone), mBatchQueue.end());
@@ -178,13 +180,13 @@ void Engine::UpdatePass(bool late) {
     // New behaviours land in mAdded and join the next pass; the list itself does not change.
     for (size_t i = 0; i < mBehaviours.size(); ++i) {
         Behaviour* b = mBehaviours[i];
+        // Most behaviours have no such step (agents, animators, effects): they are passed over
+        // on their own flags, before anything else of theirs or their object is looked at.
+        if (!(late ? b->mWantsLateUpdate : b->mWantsUpdate)) continue;
         if (!b->mInList || b->mDead || !b->mStarted || b->isDestroying()) continue;
         if (b->mGameObject->isDestroying()) continue;
-        if (late) {
-            if (b->mWantsLateUpdate) SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); });
-        } else {
-            if (b->mWantsUpdate) SafeCall(b, "Update", [b] { b->Update(); });
-        }
+        if (late) SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); });
+        else SafeCall(b, "Update", [b] { b->Update(); });
     }
     mInPass = false;
 }
