@@ -154,6 +154,14 @@ void Engine::Compact() {
     std::inplace_merge(mBehaviours.begin(), mBehaviours.begin() + kept, mBehaviours.end(), before);
     // Disabled and enabled again since the last compaction: listed twice, side by side now.
     mBehaviours.erase(std::unique(mBehaviours.begin(), mBehaviours.end()), mBehaviours.end());
+    // Most behaviours have no Update or LateUpdate of their own (agents, animators, effects);
+    // the passes walk only those that do, in the same order.
+    mUpdating.clear();
+    mLateUpdating.clear();
+    for (Behaviour* b : mBehaviours) {
+        if (b->mWantsUpdate) mUpdating.push_back(b);
+        if (b->mWantsLateUpdate) mLateUpdating.push_back(b);
+    }
     auto gone = [](Behaviour* b) { return b->mDead; };
     mPendingStart.erase(std::remove_if(mPendingStart.begin(), mPendingStart.end(), gone), mPendingStart.end());
     mBatchQueue.erase(std::remove_if(mBatchQueue.begin(), mBatchQueue.end(), gone), mBatchQueue.end());
@@ -178,15 +186,16 @@ void Engine::UpdatePass(bool late) {
     Compact();
     mInPass = true;
     // New behaviours land in mAdded and join the next pass; the list itself does not change.
-    for (size_t i = 0; i < mBehaviours.size(); ++i) {
-        Behaviour* b = mBehaviours[i];
-        // Most behaviours have no such step (agents, animators, effects): they are passed over
-        // on their own flags, before anything else of theirs or their object is looked at.
-        if (!(late ? b->mWantsLateUpdate : b->mWantsUpdate)) continue;
-        if (!b->mInList || b->mDead || !b->mStarted || b->isDestroying()) continue;
+    const std::vector<Behaviour*>& list = late ? mLateUpdating : mUpdating;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        bool& wants = late ? b->mWantsLateUpdate : b->mWantsUpdate;
+        if (!wants || !b->mInList || b->mDead || !b->mStarted || b->isDestroying()) continue;
         if (b->mGameObject->isDestroying()) continue;
         if (late) SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); });
         else SafeCall(b, "Update", [b] { b->Update(); });
+        // It has no such step after all: the next compaction leaves it out of the pass.
+        if (!wants) mListDirty = true;
     }
     mInPass = false;
 }

@@ -149,6 +149,8 @@ private:
     std::vector<PhaseEntry> mPhases[6];
 
     std::vector<Behaviour*> mBehaviours;     // enabled, sorted by (order, sequence)
+    std::vector<Behaviour*> mUpdating;       // those of them with an Update, in the same order
+    std::vector<Behaviour*> mLateUpdating;   // those of them with a LateUpdate, in the same order
     std::vector<Behaviour*> mAdded;          // enabled during a pass: join the next pass
     std::vector<Behaviour*> mPendingStart;
     std::vector<Behaviour*> mBatchQueue;
