@@ -8,7 +8,7 @@
 // frame (`rest_ms`: routines, animation with the skills' attack events, the UI layout, late
 // update, destroys). The same agents then walk again for as many frames with no game logic,
 // given their destinations once, and only the crowd's step is timed (`alone_ms`): `ratio` is
-// the fight's whole frame over that bare crowd step. Five fights each; medians are the figures.
+// the fight's whole frame over that bare crowd step. Seven fights each; medians are the figures.
 //
 // Two formations: side 6, the largest a stage of the tables uses, and side 20, the largest
 // whose every place lies on the battle field's ground (400 enemies). The formation reader
@@ -33,6 +33,7 @@
 #include "engine/testing/Harness.h"
 #include "game/GameComponents.h"
 #include "game/battle/SoldierController.h"
+#include "game/bridge/PeloraProxy.h"
 #include "game/boot/GameGlobal.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
@@ -41,6 +42,7 @@
 #include "game/grid/BattleController.h"
 #include "game/save/SaveManager.h"
 #include "game/sound/SoundManager.h"
+#include "sdk/SimulatedSdk.h"
 
 using namespace zorby;
 
@@ -117,6 +119,10 @@ public:
     explicit Fight(const std::filesystem::path& content) : t(content) {
         brisko::EventBus::Reset();
         RegisterGameComponents();
+        // The splash starts the ad and analytics SDK before any level; the simulated one here.
+        sdk::SimulatedSdk::Install();
+        com::pelora::PeloraProxy::Init(com::pelora::PeloraProxy::BANNER_STYLE_STANDALONE_TOP, 1.0f, 0, false, nullptr,
+                                       nullptr);
         auto& data = brisko::DataManager::Instance();
         data.csvData = brisko::DataManager::LoadDataByFile((kBuilt / "TableData.bin").string());
         for (auto& stage : data.csvData->BattleStage)
@@ -144,10 +150,6 @@ public:
         battle->BeginBattle();
         brisko::EventBus::Broadcast(MsgType::CAMERA_ARRIVED);
     }
-    ~Fight() {
-        brisko::EventBus::Reset();
-        brisko::DataManager::Instance().csvData.reset();
-    }
 
     bool Running() const { return battle && battle->mBattleStarted; }
     std::vector<SoldierController*> Units() const {
@@ -169,6 +171,17 @@ public:
         return n;
     }
 
+private:
+    // The game's process-wide state goes once the engine has torn the scene down: its units
+    // leave the bus on their way out.
+    struct GameState {
+        ~GameState() {
+            brisko::EventBus::Reset();
+            brisko::DataManager::Instance().csvData.reset();
+        }
+    } mGame;
+
+public:
     engine::testing::TestEngine t;
     BattleController* battle = nullptr;
     PhaseClock* clock = nullptr;
@@ -240,7 +253,7 @@ BENCHMARK(BM_BattleFrame)
     ->Arg(6)
     ->Arg(20)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(7)
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
