@@ -151,22 +151,28 @@ void Engine::Compact() {
     // Most frames nothing was enabled, disabled or destroyed: keep the sorted list as it is.
     if (!mListDirty) return;
     mListDirty = false;
-    // A behaviour whose Update and LateUpdate both turned out to be the empty defaults has
-    // nothing to run: it leaves the list, so the passes walk only those with work.
-    auto dead = [](Behaviour* b) {
-        return b->mDead || !b->mInList || (!b->mWantsUpdate && !b->mWantsLateUpdate);
-    };
-    std::vector<Behaviour*> merged;
-    merged.reserve(mBehaviours.size() + mAdded.size());
-    for (Behaviour* b : mBehaviours)
-        if (!dead(b)) merged.push_back(b);
+    auto dead = [](Behaviour* b) { return b->mDead || !b->mInList; };
+    auto before = [](Behaviour* a, Behaviour* b) { return SortKey(a, b, a->mSequence, b->mSequence); };
+    // A behaviour's key never changes, so what stays is still in order: only the newcomers
+    // are sorted and merged in, which keeps a busy frame (shots fired, units falling) from
+    // sorting every behaviour of the scene again.
+    std::erase_if(mBehaviours, dead);
+    const auto kept = static_cast<std::ptrdiff_t>(mBehaviours.size());
     for (Behaviour* b : mAdded)
-        if (!dead(b)) merged.push_back(b);
+        if (!dead(b)) mBehaviours.push_back(b);
     mAdded.clear();
-    std::sort(merged.begin(), merged.end(),
-              [](Behaviour* a, Behaviour* b) { return SortKey(a, b, a->mSequence, b->mSequence); });
-    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-    mBehaviours = std::move(merged);
+    std::sort(mBehaviours.begin() + kept, mBehaviours.end(), before);
+    std::inplace_merge(mBehaviours.begin(), mBehaviours.begin() + kept, mBehaviours.end(), before);
+    // Disabled and enabled again since the last compaction: listed twice, side by side now.
+    mBehaviours.erase(std::unique(mBehaviours.begin(), mBehaviours.end()), mBehaviours.end());
+    // Most behaviours have no Update or LateUpdate of their own (agents, animators, effects);
+    // the passes walk only those that do, in the same order.
+    mUpdating.clear();
+    mLateUpdating.clear();
+    for (Behaviour* b : mBehaviours) {
+        if (b->mWantsUpdate) mUpdating.push_back(b);
+        if (b->mWantsLateUpdate) mLateUpdating.push_back(b);
+    }
     auto gone = [](Behaviour* b) { return b->mDead; };
     mPendingStart.erase(std::remove_if(mPendingStart.begin(), mPendingStart.end(), gone), mPendingStart.end());
     mBatchQueue.erase(std::remove_if(mBatchQueue.begin(), mBatchQueue.end(), gone), mBatchQueue.end());
@@ -191,16 +197,16 @@ void Engine::UpdatePass(bool late) {
     Compact();
     mInPass = true;
     // New behaviours land in mAdded and join the next pass; the list itself does not change.
-    for (size_t i = 0; i < mBehaviours.size(); ++i) {
-        Behaviour* b = mBehaviours[i];
-        if (!b->mInList || b->mDead || !b->mStarted || b->isDestroying()) continue;
+    const std::vector<Behaviour*>& list = late ? mLateUpdating : mUpdating;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i];
+        bool& wants = late ? b->mWantsLateUpdate : b->mWantsUpdate;
+        if (!wants || !b->mInList || b->mDead || !b->mStarted || b->isDestroying()) continue;
         if (b->mGameObject->isDestroying()) continue;
-        if (late) {
-            if (b->mWantsLateUpdate) SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); });
-        } else {
-            if (b->mWantsUpdate) SafeCall(b, "Update", [b] { b->Update(); });
-        }
-        if (!b->mWantsUpdate && !b->mWantsLateUpdate) mListDirty = true;
+        if (late) SafeCall(b, "LateUpdate", [b] { b->LateUpdate(); });
+        else SafeCall(b, "Update", [b] { b->Update(); });
+        // It has no such step after all: the next compaction leaves it out of the pass.
+        if (!wants) mListDirty = true;
     }
     mInPass = false;
 }
@@ -364,6 +370,7 @@ void Engine::TearDown(GameObject* go) {
         auto& siblings = t->mParent->mChildren;
         siblings.erase(std::find(siblings.begin(), siblings.end(), t));
         t->mParent = nullptr;
+        t->Moved();
     } else {
         scene->RemoveRoot(go);
     }

@@ -154,7 +154,9 @@ private:
     std::vector<PhaseEntry> mPhases[6];
     std::vector<PhaseEntry> mPhaseWalk;  // what a phase walks, reused frame after frame
 
-    std::vector<Behaviour*> mBehaviours;     // enabled with Update or LateUpdate to run, sorted by (order, sequence)
+    std::vector<Behaviour*> mBehaviours;     // enabled, sorted by (order, sequence)
+    std::vector<Behaviour*> mUpdating;       // those of them with an Update, in the same order
+    std::vector<Behaviour*> mLateUpdating;   // those of them with a LateUpdate, in the same order
     std::vector<Behaviour*> mAdded;          // enabled during a pass: join the next pass
     std::vector<Behaviour*> mPendingStart;
     std::vector<Behaviour*> mBatchQueue;

@@ -110,6 +110,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         for (GameObject* g : tree) to->Adopt(from->Release(g));
     }
     mParent = p;
+    Moved();
     if (p) p->mChildren.push_back(this);
     else if (to) to->AddRoot(go);
 
@@ -118,7 +119,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
         set_rotation(wr);
         Vector3 ps = p ? p->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        mLocalScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+        set_localScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
     go->VisitDepthFirst(true, [](const GameObject& g) {
         for (auto& c : g.components()) c->OnTransformParentChanged();
@@ -133,9 +134,27 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
 }
 
+void Transform::Moved() {
+    if (!mCached) return;
+    mCached = 0;
+    for (Transform* c : mChildren) c->Moved();
+}
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(mLocalPosition, mLocalRotation, mLocalScale);
-    return mParent ? mParent->localToWorldMatrix() * local : local;
+    if (!(mCached & kWorld)) {
+        Matrix4x4 local = Matrix4x4::TRS(mLocalPosition, mLocalRotation, mLocalScale);
+        mWorld = mParent ? mParent->localToWorldMatrix() * local : local;
+        mCached |= kWorld;
+    }
+    return mWorld;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (!(mCached & kInverse)) {
+        mWorldInverse = localToWorldMatrix().inverse();
+        mCached |= kInverse;
+    }
+    return mWorldInverse;
 }
 
 Vector3 Transform::position() const {
@@ -144,15 +163,22 @@ Vector3 Transform::position() const {
 
 void Transform::set_position(Vector3 p) {
     mLocalPosition = mParent ? mParent->worldToLocalMatrix().MultiplyPoint3x4(p) : p;
+    Moved();
 }
 
 Quaternion Transform::rotation() const {
-    return mParent ? (mParent->rotation() * mLocalRotation).normalized() : mLocalRotation;
+    // Kept for a root too, so that a child holding its rotation always has a parent holding one.
+    if (!(mCached & kRotation)) {
+        mWorldRotation = mParent ? (mParent->rotation() * mLocalRotation).normalized() : mLocalRotation;
+        mCached |= kRotation;
+    }
+    return mWorldRotation;
 }
 
 void Transform::set_rotation(Quaternion q) {
     q = q.normalized();
     mLocalRotation = mParent ? (Quaternion::Inverse(mParent->rotation()) * q).normalized() : q;
+    Moved();
 }
 
 Vector3 Transform::lossyScale() const {

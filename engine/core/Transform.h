@@ -1,5 +1,8 @@
 #pragma once
-// Position, rotation and scale in a parent/child hierarchy.
+// Position, rotation and scale in a parent/child hierarchy. World values are kept once worked
+// out and dropped for a transform and everything below it when any of them moves, so a unit
+// asked for its position many times a frame pays the walk up its parents once.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,13 +36,25 @@ public:
     void DetachChildren();
 
     Vector3 localPosition() const { return mLocalPosition; }
-    void set_localPosition(Vector3 v) { mLocalPosition = v; }
+    void set_localPosition(Vector3 v) {
+        mLocalPosition = v;
+        Moved();
+    }
     Quaternion localRotation() const { return mLocalRotation; }
-    void set_localRotation(Quaternion q) { mLocalRotation = q.normalized(); }
+    void set_localRotation(Quaternion q) {
+        mLocalRotation = q.normalized();
+        Moved();
+    }
     Vector3 localScale() const { return mLocalScale; }
-    void set_localScale(Vector3 v) { mLocalScale = v; }
+    void set_localScale(Vector3 v) {
+        mLocalScale = v;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return mLocalRotation.eulerAngles(); }
-    void set_localEulerAngles(Vector3 e) { mLocalRotation = Quaternion::Euler(e); }
+    void set_localEulerAngles(Vector3 e) {
+        mLocalRotation = Quaternion::Euler(e);
+        Moved();
+    }
 
     Vector3 position() const;
     void set_position(Vector3 p);
@@ -57,7 +72,7 @@ public:
     void set_up(Vector3 u) { set_rotation(Quaternion::FromToRotation(Vector3::up(), u)); }
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
     Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
     Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
@@ -76,11 +91,21 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
+    // This transform's local values or its parent changed: its world values and those of
+    // everything below it are worked out again when next asked for.
+    void Moved();
+
     Vector3 mLocalPosition;
     Quaternion mLocalRotation;
     Vector3 mLocalScale = Vector3::one();
     Transform* mParent = nullptr;
     std::vector<Transform*> mChildren;
+    // World values as last worked out, valid by the bits of mCached. A transform holding any
+    // of them has a parent holding some too, so one with none has none below it either.
+    enum : uint8_t { kWorld = 1, kInverse = 2, kRotation = 4 };
+    mutable uint8_t mCached = 0;
+    mutable Matrix4x4 mWorld, mWorldInverse;
+    mutable Quaternion mWorldRotation;
 };
 
 }  // namespace engine

@@ -21,7 +21,9 @@ struct NavMeshSettings {
     float detailSampleMaxError = 0.1f;     // height detail tolerance, m
 
     // ---- crowd and queries ----
-    int maxAgents = 256;                   // agents the crowd moves at once; more stand still with a warning
+    // Agents the crowd moves at once; more stand still with a warning. Two full armies with
+    // their summons come to several hundred, and an unused place costs only its memory.
+    int maxAgents = 1024;
     float maxAgentRadius = 2.0f;           // largest agent radius the crowd's neighbour grid is tuned for, m
     Vector3 sampleExtents{2.0f, 4.0f, 2.0f};  // half size of the box searched for the nearest mesh point
 };

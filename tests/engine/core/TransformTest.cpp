@@ -1,3 +1,6 @@
+#include <ostream>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/testing/Harness.h"
@@ -45,6 +48,69 @@ TEST_F(Hierarchy, WorldAndLocalFollowTheParent) {
     EXPECT_EQ(parent->parent(), nullptr);
     EXPECT_TRUE(t.log().Contains("own descendant"));
 }
+
+// World values are kept between reads: whatever moves above a transform, or gives it another
+// parent, must show in what it reports next. Each case reads the leaf of a three-level chain
+// first (so its world values are held), changes something, and compares the leaf with the
+// product of the chain's local values.
+struct WorldChange {
+    const char* name;
+    friend void PrintTo(const WorldChange& c, std::ostream* os) { *os << c.name; }
+    void (*change)(Transform* root, Transform* mid, Transform* leaf, Transform* other);
+};
+
+class WorldValues : public Hierarchy, public ::testing::WithParamInterface<WorldChange> {};
+
+TEST_P(WorldValues, FollowEveryChangeAbove) {
+    Transform* root = GameObject::Create("root")->transform();
+    Transform* mid = GameObject::Create("mid")->transform();
+    Transform* leaf = GameObject::Create("leaf")->transform();
+    Transform* other = GameObject::Create("other")->transform();
+    root->set_position({3, 0, -2});
+    root->set_eulerAngles({0, 90, 0});
+    mid->SetParent(root, false);
+    mid->set_localPosition({1, 2, 0});
+    mid->set_localScale({2, 2, 2});
+    leaf->SetParent(mid, false);
+    leaf->set_localPosition({0, 0, 1});
+    leaf->set_localEulerAngles({0, 30, 0});
+    other->set_position({-5, 1, 7});
+    other->set_eulerAngles({0, -45, 0});
+    (void)leaf->position(), (void)leaf->rotation(), (void)leaf->worldToLocalMatrix(), (void)mid->rotation();
+
+    GetParam().change(root, mid, leaf, other);
+
+    Matrix4x4 world = Matrix4x4::TRS(leaf->localPosition(), leaf->localRotation(), leaf->localScale());
+    Quaternion turn = leaf->localRotation();
+    for (Transform* up = leaf->parent(); up; up = up->parent()) {
+        world = Matrix4x4::TRS(up->localPosition(), up->localRotation(), up->localScale()) * world;
+        turn = (up->localRotation() * turn).normalized();
+    }
+    ExpectNear(leaf->position(), world.MultiplyPoint3x4(Vector3::zero()));
+    ExpectNear(leaf->forward(), turn * Vector3::forward());
+    ExpectNear(leaf->InverseTransformPoint(world.MultiplyPoint3x4({1, 2, 3})), {1, 2, 3});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorldValues,
+    ::testing::Values(
+        WorldChange{"RootMoves", [](Transform* r, Transform*, Transform*, Transform*) { r->set_localPosition({9, 1, 1}); }},
+        WorldChange{"RootTurns", [](Transform* r, Transform*, Transform*, Transform*) { r->set_localEulerAngles({0, -60, 10}); }},
+        WorldChange{"RootTurnsInWorld", [](Transform* r, Transform*, Transform*, Transform*) { r->set_rotation(Quaternion::Euler({5, 20, 0})); }},
+        WorldChange{"RootGrows", [](Transform* r, Transform*, Transform*, Transform*) { r->set_localScale({3, 1, 2}); }},
+        WorldChange{"MiddleMovesInWorld", [](Transform*, Transform* m, Transform*, Transform*) { m->set_position({0, 4, 4}); }},
+        WorldChange{"MiddleTranslates", [](Transform*, Transform* m, Transform*, Transform*) { m->Translate({1, 0, 2}); }},
+        WorldChange{"MiddleTurnsAroundAPoint", [](Transform*, Transform* m, Transform*, Transform*) { m->RotateAround({0, 0, 0}, Vector3::up(), 75); }},
+        WorldChange{"MiddleLooksAt", [](Transform*, Transform* m, Transform*, Transform*) { m->LookAt(Vector3(10, 0, 10)); }},
+        WorldChange{"MiddleMovesUnderAnotherKeepingItsPlace", [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, true); }},
+        WorldChange{"MiddleMovesUnderAnotherKeepingItsLocalValues", [](Transform*, Transform* m, Transform*, Transform* o) { m->SetParent(o, false); }},
+        WorldChange{"LeafLeavesItsParent", [](Transform*, Transform*, Transform* l, Transform*) { l->SetParent(nullptr, false); }},
+        WorldChange{"ParentGoesAndComesBack", [](Transform* r, Transform* m, Transform*, Transform* o) {
+            m->SetParent(o, true);
+            o->set_localPosition({2, 2, 2});
+            m->SetParent(r, false);
+        }}),
+    [](const ::testing::TestParamInfo<WorldChange>& info) { return std::string(info.param.name); });
 
 TEST_F(Hierarchy, MovesAndTurns) {
     Transform* tr = GameObject::Create("mover")->transform();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -264,6 +265,20 @@ TEST_F(Agents, AgentsSentToOnePointDoNotEndUpOnTopOfEachOther) {
     EXPECT_LT(Flat(a->transform()->position(), {5, 0, 0}), 1.5f);
     EXPECT_LT(Flat(b->transform()->position(), {5, 0, 0}), 1.5f);
     EXPECT_GT(Flat(a->transform()->position(), b->transform()->position()), 0.8f);
+}
+
+// Two full armies of a battle with their summons: every one of them walks, none is left
+// standing because the crowd ran out of places.
+TEST_F(Agents, SeveralHundredAgentsAllJoinTheCrowd) {
+    Ground({0, 0, 0}, {60, 1, 60});
+    ASSERT_TRUE(engine::NavMesh::Bake());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 700; ++i) agents.push_back(Agent({-26.0f + (i % 28) * 2.0f, 0, -26.0f + (i / 28) * 2.0f}));
+    t.Step();
+    int placed = 0;
+    for (NavMeshAgent* a : agents) placed += a->isOnNavMesh();
+    EXPECT_EQ(placed, 700);
+    EXPECT_FALSE(t.log().Contains(LogLevel::Warning, "the crowd is full"));
 }
 
 // ---------------------------------------------------------------- live settings
