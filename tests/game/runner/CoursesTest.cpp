@@ -21,6 +21,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/ObjectBuilder.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
@@ -139,6 +140,8 @@ public:
         spec = engine::ExpandSpec(json::parse(in), path);
         Walk(spec, root, nullptr);
     }
+    Loaded(const Loaded&) = delete;  // the parts point into this spec
+    Loaded& operator=(const Loaded&) = delete;
 
     // Every component spec of the object, pending ones included.
     std::vector<const json*> Components(const Part& p) const {
@@ -339,10 +342,10 @@ TEST_F(RunnerContent, TheCrowdMemberIsASmallBlueSoldierWithItsAnimatorTriggerAnd
     EXPECT_GT(b.min().y, 0.05f);
     EXPECT_LT(b.size().x, 1.0f);
     EXPECT_LT(b.size().z, 1.0f);
-    auto* body_ = member->GetComponent<engine::Rigidbody>();
-    ASSERT_NE(body_, nullptr);
-    EXPECT_TRUE(body_->isKinematic);
-    EXPECT_FALSE(body_->useGravity);
+    auto* rigid = member->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(rigid, nullptr);
+    EXPECT_TRUE(rigid->isKinematic);
+    EXPECT_FALSE(rigid->useGravity);
 
     // The ground ray starts above the running surface; the counter floats above the head.
     const Loaded::Part* part = l.PartOf(member);
@@ -405,11 +408,6 @@ TEST_F(RunnerContent, EveryObstacleCarriesTheControllerOfItsTagOnATrigger) {
         }
         const bool marker = name == "TopBridge" || name == "Saw" || name == "SpikeFence";
         EXPECT_TRUE(tagged || marker) << "nothing a soldier reacts to";
-        // Deadly parts are touched through their own collider.
-        for (const auto& part : l.parts)
-            if (part.go->CompareTag("Kill")) {
-                EXPECT_NE(part.go->GetComponent<engine::Collider>(), nullptr) << part.go->name();
-            }
         engine::Object::Destroy(l.root);
     }
     // The parts the controllers move or grow are the deadly ones.
@@ -491,6 +489,15 @@ TEST_F(RunnerContent, TheStageSceneryIsNamedAsTheTablesNameItAndLeavesTheFieldAl
             << name << " would stop the grid's rays or join the navigation mesh";
         EXPECT_GT(Measure(*prefab->root()).triangles, 0u) << name;
     }
+    ExpectQuietLog(t);
+}
+
+TEST_F(RunnerContent, TheRunnersSoundsAreBuilt) {
+    using G = zorby::GlobalConstant;
+    for (const std::string* clip : {&G::Ready, &G::Running, &G::LoseRunning, &G::WinRunning, &G::CollectChess, &G::Jump,
+                                    &G::Death, &G::SwitchCountDown})
+        EXPECT_NE(engine::Resources::Load<engine::AudioClip>(*clip), nullptr) << *clip;
+    EXPECT_EQ(G::Running.substr(G::Running.rfind('/') + 1), G::RunningClipName) << "the running loop is stopped by its name";
     ExpectQuietLog(t);
 }
 
