@@ -120,13 +120,10 @@ void ExpectPendingFields(const json& spec, GameObject& root, const std::string& 
     }
 }
 
-// The runner courses come with the runner phase; until then every stage says it has none.
-bool Expected(const std::string& message) { return message.find("no runner course at Prefabs/Runner/") != std::string::npos; }
-
 // Fails on every warning or error logged so far.
 void ExpectQuietLog(engine::testing::TestEngine& t) {
     for (const auto& e : t.log().entries())
-        if (e.level != engine::LogLevel::Info && !Expected(e.message)) {
+        if (e.level != engine::LogLevel::Info) {
             ADD_FAILURE() << "logged: " << e.message;
         }
 }
