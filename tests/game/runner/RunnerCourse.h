@@ -61,11 +61,15 @@ inline std::filesystem::path CopyBuiltContent(const engine::testing::TempDir& di
 
 inline json Vec(Vector3 v) { return json::array({v.x, v.y, v.z}); }
 
-// A course object: a box trigger tagged `tag` centred at `pos`, with `component` beside it.
+// A course object: a box trigger tagged `tag` centred at `pos`, with `component` (or a list
+// of them) beside it.
 inline json Trigger(const std::string& name, const std::string& tag, Vector3 pos, Vector3 size, json component,
                     json children = json::array()) {
     json components = json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec(size)}}});
-    if (!component.is_null()) components.push_back(std::move(component));
+    if (component.is_array())
+        for (json& c : component) components.push_back(std::move(c));
+    else if (!component.is_null())
+        components.push_back(std::move(component));
     return {{"name", name}, {"tag", tag}, {"position", Vec(pos)}, {"components", components}, {"children", children}};
 }
 
