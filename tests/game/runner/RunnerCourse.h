@@ -108,6 +108,46 @@ inline json Swing(const std::string& child) {
                                                                           {{"time", 0.5}, {"value", Vec({90, 0, 0})}}})}}})}}})}};
 }
 
+// The crowd member (a root with the soldier on its first child: trigger, kinematic body, the
+// animator with "run" and "idle", a shadow renderer, the ray and head points) and the counter
+// label, written into the engine's content as the game's templates.
+inline void WriteCrowdTemplates(engine::testing::TestEngine& t) {
+    const json member = {
+        {"name", "Player"},
+        {"children",
+         json::array({{{"name", "Soldier"},
+                       {"components",
+                        json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec({0.6f, 1.6f, 0.6f})},
+                                      {"center", Vec({0, 0.9f, 0})}},
+                                     {{"type", "Rigidbody"}},
+                                     {{"type", "Animator"},
+                                      {"states", json::array({{{"name", "Idle"}, {"loop", true}},
+                                                              {{"name", "Run"}, {"length", 0.6}, {"loop", true}}})},
+                                      {"parameters", json::array({{{"name", "run"}}, {{"name", "idle"}}})},
+                                      {"transitions",
+                                       json::array({{{"from", "*"}, {"to", "Run"},
+                                                     {"conditions", json::array({{{"parameter", "run"}}})}},
+                                                    {{"from", "*"}, {"to", "Idle"},
+                                                     {"conditions", json::array({{{"parameter", "idle"}}})}}})}},
+                                     {{"type", "MeshRenderer"}, {"materials", json::array({"Materials/FigureSteel"})}},
+                                     {{"type", "TargetRendererChange"}, {"Renderers", json::array({"Soldier"})}},
+                                     {{"type", "PlayerCollisions"},
+                                      {"shadowRender", "Soldier"},
+                                      {"bodyRoot", "Soldier/Body"},
+                                      {"headRoot", "Soldier/Head"},
+                                      {"mAnimator", "Soldier"}}})},
+                       {"children", json::array({{{"name", "Body"}, {"position", Vec({0, 0.5f, 0})}},
+                                                 {{"name", "Head"}, {"position", Vec({0, 2.2f, 0})}}})}}})}};
+    t.WriteContent("Resources/Prefabs/Runner/Player.json", member.dump());
+    const json label = {
+        {"name", "ArmyNumber"},
+        {"components", json::array({{{"type", "ArmyNumberController"}, {"bg", "Bg"}, {"armyNum", "Bg/Text"}}})},
+        {"children", json::array({{{"name", "Bg"},
+                                   {"children", json::array({{{"name", "Text"},
+                                                              {"components", json::array({{{"type", "TextMesh"}}})}}})}}})}};
+    t.WriteContent("Resources/Prefabs/Runner/ArmyNumber.json", label.dump());
+}
+
 class RunnerCourse : public ::testing::Test {
 protected:
     RunnerCourse() : t(CopyBuiltContent(content)) {}
@@ -159,43 +199,7 @@ protected:
         return tables;
     }
 
-    // The crowd member (a root with the soldier on its first child) and the counter label.
-    void WriteMember() {
-        const json member = {
-            {"name", "Player"},
-            {"children",
-             json::array({{{"name", "Soldier"},
-                           {"components",
-                            json::array({{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", Vec({0.6f, 1.6f, 0.6f})},
-                                          {"center", Vec({0, 0.9f, 0})}},
-                                         {{"type", "Rigidbody"}},
-                                         {{"type", "Animator"},
-                                          {"states", json::array({{{"name", "Idle"}, {"loop", true}},
-                                                                  {{"name", "Run"}, {"length", 0.6}, {"loop", true}}})},
-                                          {"parameters", json::array({{{"name", "run"}}, {{"name", "idle"}}})},
-                                          {"transitions",
-                                           json::array({{{"from", "*"}, {"to", "Run"},
-                                                         {"conditions", json::array({{{"parameter", "run"}}})}},
-                                                        {{"from", "*"}, {"to", "Idle"},
-                                                         {"conditions", json::array({{{"parameter", "idle"}}})}}})}},
-                                         {{"type", "MeshRenderer"}, {"materials", json::array({"Materials/FigureSteel"})}},
-                                         {{"type", "TargetRendererChange"}, {"Renderers", json::array({"Soldier"})}},
-                                         {{"type", "PlayerCollisions"},
-                                          {"shadowRender", "Soldier"},
-                                          {"bodyRoot", "Soldier/Body"},
-                                          {"headRoot", "Soldier/Head"},
-                                          {"mAnimator", "Soldier"}}})},
-                           {"children", json::array({{{"name", "Body"}, {"position", Vec({0, 0.5f, 0})}},
-                                                     {{"name", "Head"}, {"position", Vec({0, 2.2f, 0})}}})}}})}};
-        t.WriteContent("Resources/Prefabs/Runner/Player.json", member.dump());
-        const json label = {
-            {"name", "ArmyNumber"},
-            {"components", json::array({{{"type", "ArmyNumberController"}, {"bg", "Bg"}, {"armyNum", "Bg/Text"}}})},
-            {"children", json::array({{{"name", "Bg"},
-                                       {"children", json::array({{{"name", "Text"},
-                                                                  {"components", json::array({{{"type", "TextMesh"}}})}}})}}})}};
-        t.WriteContent("Resources/Prefabs/Runner/ArmyNumber.json", label.dump());
-    }
+    void WriteMember() { WriteCrowdTemplates(t); }
 
     // The course: the crowd starts at the origin heading for -x, the camera's begin pose behind
     // it, a track from x = 15 to x = -80, and `children` on it. `fields` override the
