@@ -62,18 +62,22 @@ void AddObjToSceneController::Place(const brisko::BattleStageDefine& stage) {
                                stage.ID, name);
             continue;
         }
-        StartCoroutine(LoadAndPlace(name));
+        const std::string path = fmt::format(fmt::runtime(GlobalConstant::PrefabMapResPath), name);
+        if (!engine::Resources::System().Resolve(path, {".json"})) {
+            engine::Log::Warning("AddObjToSceneController: stage {} has no decoration template at {}; skipped", stage.ID, path);
+            continue;
+        }
+        StartCoroutine(LoadAndPlace(path));
     }
 }
 
-engine::Routine AddObjToSceneController::LoadAndPlace(std::string name) {
-    const std::string path = fmt::format(fmt::runtime(GlobalConstant::PrefabMapResPath), name);
+engine::Routine AddObjToSceneController::LoadAndPlace(std::string path) {
     std::shared_ptr<engine::ResourceRequest> request = engine::Resources::LoadAsync<engine::Prefab>(path);
     co_await request;
     auto prefab = request ? request->As<engine::Prefab>() : nullptr;
     auto it = placements.find(prefab ? prefab->name() : "");
     if (!prefab || !prefab->root() || it == placements.end()) {
-        engine::Log::Warning("AddObjToSceneController: no decoration template {}; skipped", path);
+        engine::Log::Warning("AddObjToSceneController: the decoration {} did not load as a template; skipped", path);
         co_return;
     }
     engine::GameObject* go = engine::Instantiate(prefab, transform());

@@ -37,7 +37,7 @@ public:
     void Place(const brisko::BattleStageDefine& stage);
 
 private:
-    engine::Routine LoadAndPlace(std::string name);
+    engine::Routine LoadAndPlace(std::string path);
 };
 
 }  // namespace zorby

@@ -10,7 +10,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/TextMesh.h"
 #include "game/data/GlobalConstant.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "game/runner/ArmyNumberController.h"
 #include "game/runner/GateController.h"
+#include "game/runner/TargetRendererChange.h"
 #include "gmock/gmock.h"
 #include "tests/game/runner/RunnerCourse.h"
 #include "tests/support/Approx.h"
@@ -204,6 +208,53 @@ TEST_F(Crowd, TheLastMemberLostFailsTheRunOnceAndLaterKillsChangeNothing) {
                                     R"(lvl_00001_failed {"failReason":"1","groupID":"0"})",
                                     R"(EventLevelEnd {"Level":"00001","Success":"False"})",
                                     R"(lvl_00001_Result {"Success":"False"})"));
+}
+
+TEST_F(Crowd, TheLabelFloatsOverTheCrowdsHeadsShowingItsSizeAndGoesWithTheCrowd) {
+    StandingStart();
+    GrowTo(5);
+    t.Step(2);
+    Vector3 heads;
+    for (PlayerCollisions* m : Members()) heads += m->GetHeadPos();
+    ExpectNear(course->armyNum->transform()->position(), heads / 5.0f);
+    EXPECT_EQ(course->armyNum->armyNum->text, "5");
+    EXPECT_TRUE(course->armyNum->IsShown());
+    PassGate(Op::difference, 5);
+    t.Step(2);
+    EXPECT_FALSE(course->armyNum->IsShown());
+}
+
+TEST_F(Crowd, TheCourseFeedsTheLightAndShadowColourToItsShadowMaterials) {
+    const json shadowed = {{"name", "Rock"},
+                           {"components", json::array({{{"type", "MeshRenderer"}, {"materials", json::array({"Materials/FieldRock"})}},
+                                                       {{"type", "TargetRendererChange"}, {"Renderers", json::array({"Rock"})}}})}};
+    WriteCourse(json::array({shadowed}), {{"lightDir", Vec({0.3f, -1, 0.2f})}, {"shadowColor", "#20304080"}});
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(course->renderList.size(), 1u);
+    auto material = course->renderList[0]->Renderers[0]->sharedMaterial();
+    EXPECT_EQ(material->GetVector(zorby::TargetRendererChange::LightDirID()), engine::Vector4(0.3f, -1, 0.2f, 0));
+    EXPECT_EQ(material->GetColor(zorby::TargetRendererChange::ShadowColorID()),
+              engine::Color(0x20 / 255.0f, 0x30 / 255.0f, 0x40 / 255.0f, 0x80 / 255.0f));
+}
+
+TEST_F(Crowd, TheCourseGoesWithItsSceneTakingItsCrowdAndItsListeners) {
+    WriteCourse(json::array({FinishLineAt(-5)}));
+    ASSERT_TRUE(Build());
+    Start();
+    GrowTo(3);
+    ASSERT_TRUE(RunUntil([&] { return course->finished(); }, 2.0f));
+    engine::Ref<engine::Transform> crowd(course->playerParent.get());
+    engine::Ref<RunObstacleController> gone(course);
+    t.WriteContent("Scenes/Elsewhere.json", R"({"roots": [{"name": "Nothing"}]})");
+    t.LoadScene("Elsewhere");
+    t.Step(2);
+    EXPECT_FALSE(gone);
+    EXPECT_FALSE(crowd) << "the crowd root and the walkers on it go too";
+    for (const std::string* name : {&MsgType::UpdatePlayerNumber, &MsgType::KillPlayer, &MsgType::GameFinish, &MsgType::CreateFriend,
+                                    &MsgType::PlayerJump})
+        EXPECT_FALSE(brisko::EventBus::HasListeners(*name)) << *name;
+    t.StepSeconds(3.0f);  // the finish glide it had scheduled never runs
+    EXPECT_TRUE(fight.empty());
 }
 
 TEST_F(Crowd, AMultiplicationInTheAirMakesTheNewMembersAtTheJumpHeight) {

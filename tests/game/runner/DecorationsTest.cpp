@@ -102,7 +102,8 @@ TEST_F(Decorations, TheStagesObjectsAppearWhereTheTableSaysOnceLoaded) {
     ExpectNear(rock->localScale(), {1.5f, 1.2f, 1.5f});
     EXPECT_EQ(props->transform()->childCount(), 2) << "the missing template and the repeat are skipped";
     EXPECT_TRUE(t.log().Contains(engine::LogLevel::Error, "lists the decoration tree_pine twice"));
-    EXPECT_TRUE(t.log().Contains(engine::LogLevel::Warning, "Prefabs/Map/bush_gone"));
+    EXPECT_TRUE(t.log().Contains(engine::LogLevel::Warning, "no decoration template at Prefabs/Map/bush_gone"));
+    EXPECT_EQ(t.log().Count(engine::LogLevel::Error), 1) << "the repeat is the only error";
 }
 
 TEST_F(Decorations, LevelsBeyondTheCampaignAndStagesWithoutObjectsPlaceNothing) {

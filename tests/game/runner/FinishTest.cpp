@@ -28,7 +28,7 @@ namespace {
 
 constexpr float kFinishX = -20.0f;
 
-json FinishLine() { return Trigger("Finish", "Finish", {kFinishX, 1.5f, 0}, {0.4f, 3, 12}, nullptr); }
+json FinishLine() { return FinishLineAt(kFinishX); }
 
 class Finish : public RunnerCourse {
 protected:

@@ -48,7 +48,7 @@ void WriteLevelCourse(engine::testing::TestEngine& t) {
         Ground("Track", kStartX + 10, 50),
         GateAt("Double", 80, 1, "multiplication", 2, 0.5f, 5),
         GateAt("Lose", 80, 1, "difference", 1, -5, -0.5f),
-        Trigger("Finish", "Finish", {30, 1.5f, 0}, {0.4f, 3, 12}, nullptr),
+        FinishLineAt(30),
     });
     const json course = {{"name", "runner_course_1"}, {"components", json::array({controller})}, {"children", children}};
     t.WriteContent("Resources/Prefabs/Runner/runner_course_1.json", course.dump());

@@ -16,6 +16,7 @@
 #include "game/runner/ArmyNumberController.h"
 #include "game/runner/CannonController.h"
 #include "game/runner/CatchUpController.h"
+#include "game/runner/FriendsController.h"
 #include "game/runner/RotateKillController.h"
 #include "game/runner/TargetRendererChange.h"
 #include "gmock/gmock.h"
@@ -103,6 +104,29 @@ TEST_F(Obstacles, ACatcherSeizesOneSoldierOnceAndPullsItOffTheTrackWithoutItFall
     EXPECT_TRUE(second->fatherObj->activeSelf());
     t.StepSeconds(1.0f);
     EXPECT_EQ(course->memberCount(), 4) << "the soldier behind on the lane meets a spent catcher";
+}
+
+TEST_F(Obstacles, AFriendJoinsOnTheSideWhereItWaitedAtTheTouchingSoldiersHeight) {
+    // It waits at z = +3 beside lane z = +1, its trigger reaching onto the lane.
+    WriteCourse(json::array({{{"name", "FriendSpot"},
+                              {"position", Vec({-8, 0, 3})},
+                              {"children", json::array({Trigger("Friend", "Friends", {0, 0.5f, -1}, {1, 1, 2.6f},
+                                                                {{"type", "FriendsController"}, {"fatherObj", "FriendSpot/Friend/Body"},
+                                                                 {"rotateTime", 0.3}, {"chaseTime", 0.5}},
+                                                                json::array({{{"name", "Body"}}}))})}}}));
+    ASSERT_TRUE(Build());
+    Start();
+    GrowTo(3);
+    ASSERT_TRUE(RunUntil([&] { return course->memberCount() == 4; }, 2.0f));
+    EXPECT_EQ(Places().back(), Vector3(2, 0, 2)) << "the free place nearest to where the friend stood, seen from the lane";
+    PlayerCollisions* newcomer = Members().back();
+    EXPECT_FLOAT_EQ(Height(newcomer), 0.0f);
+    EXPECT_TRUE(newcomer->Root()->transform()->parent() == course->playerParent.get());
+    EXPECT_FALSE(Find<zorby::FriendsController>("FriendSpot/Friend")->fatherObj->activeSelf());
+    t.Step();
+    EXPECT_TRUE(newcomer->mAnimator->GetCurrentStateInfo().IsName("Run"));
+    t.StepSeconds(1.0f);
+    EXPECT_EQ(course->memberCount(), 4) << "one friend joins once";
 }
 
 TEST_F(Obstacles, ASoldierOffTheTrackLeavesTheCountAtOnceAndDiesWhenItsFallEnds) {

@@ -95,6 +95,9 @@ inline json GateAt(const std::string& name, float x, int group, const std::strin
                    json::array({{{"name", "Label"}, {"components", json::array({{{"type", "TextMesh"}}})}}}));
 }
 
+// A finish line across the track at x.
+inline json FinishLineAt(float x) { return Trigger("Finish", "Finish", {x, 1.5f, 0}, {0.4f, 3, 12}, nullptr); }
+
 // A clip of half a second that swings a child, for traps and switches.
 inline json Swing(const std::string& child) {
     return {{"type", "Animation"},
