@@ -172,8 +172,9 @@ protected:
     }
     void TearDown() override {
         // The course, its members and obstacles set themselves up without a complaint.
-        if (expectQuietLog)
+        if (expectQuietLog) {
             for (const auto& e : t.log().entries()) EXPECT_LT(e.level, engine::LogLevel::Warning) << e.message;
+        }
         brisko::EventBus::Reset();
         brisko::DataManager::Instance().csvData.reset();
         zorby::DragDropController::IsActivated = true;
