@@ -50,8 +50,21 @@
 #include "game/meta/TweenScale.h"
 #include "game/meta/UIPopupAnimation.h"
 #include "game/meta/UnlockCardContrl.h"
-#include "game/runner/DirectHandover.h"
+#include "game/runner/AddObjToSceneController.h"
+#include "game/runner/AnimalTrapController.h"
+#include "game/runner/ArmyNumberController.h"
+#include "game/runner/BoomController.h"
+#include "game/runner/CannonController.h"
+#include "game/runner/CatchUpController.h"
+#include "game/runner/CourseMarkers.h"
+#include "game/runner/FriendsController.h"
+#include "game/runner/GateController.h"
+#include "game/runner/PlayerCollisions.h"
+#include "game/runner/RotateKillController.h"
+#include "game/runner/RunObstacleController.h"
 #include "game/runner/StartUIController.h"
+#include "game/runner/SwitchController.h"
+#include "game/runner/TargetRendererChange.h"
 #include "game/runner/UnlockCampUIController.h"
 #include "game/services/GMS.h"
 #include "game/services/HttpClient.h"
@@ -89,7 +102,6 @@ void RegisterGameComponents() {
     r.Register<SkillBullet>();
     r.Register<DragDropController>();
     r.Register<RecycleUIController>();
-    r.Register<DirectHandover>();
     r.Register<AllyController>();
     r.Register<FormationBgController>();
     r.Register<MainBattleController>();
@@ -112,6 +124,23 @@ void RegisterGameComponents() {
     r.Register<BattleShowGoldController>();
     r.Register<StartUIController>();
     r.Register<UnlockCampUIController>();
+    r.Register<RunObstacleController>();
+    r.Register<PlayerCollisions>();
+    r.Register<ArmyNumberController>();
+    r.Register<TargetRendererChange>();
+    r.Register<GateController>();
+    r.Register<AnimalTrapController>();
+    r.Register<BoomController>();
+    r.Register<CannonController>();
+    r.Register<CatchUpController>();
+    r.Register<FriendsController>();
+    r.Register<JumpTrigerController>();
+    r.Register<JumpUpController>();
+    r.Register<FallDownController>();
+    r.Register<RotateKillController>();
+    r.Register<SwitchController>();
+    r.Register<TopBrigeContriller>();
+    r.Register<AddObjToSceneController>();
     r.Register<GameEndController>();
     r.Register<GamePauseController>();
     r.Register<GameSettingController>();

@@ -52,13 +52,16 @@ void StartUIController::OnShowTouchBeginUI() {
 
 // The mask covers the screen for the whole run, and the run is steered by touch: only the
 // press that answers the prompt may start it, or every steering touch would start it again.
+// A run that has started stays on until it is lost; after the finish nothing starts again.
 void StartUIController::OnTouch() {
-    if (beginUI && !beginUI->activeSelf()) return;
+    if (mRunOn || (beginUI && !beginUI->activeSelf())) return;
+    mRunOn = true;
     EventBus::Broadcast(MsgType::RunnerStart);
     if (beginUI) beginUI->SetActive(false);
 }
 
 void StartUIController::OnGameFail() {
+    mRunOn = false;
     engine::Transform* button = tryAgainBtn ? tryAgainBtn->transform() : nullptr;
     if (loseTitle) loseTitle->set_localScale(engine::Vector3::zero());
     if (button) button->set_localScale(engine::Vector3::zero());

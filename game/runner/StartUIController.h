@@ -29,8 +29,10 @@ public:
     engine::Ref<engine::Transform> loseTitle;
 
     void OnShowTouchBeginUI();
-    // A press on the mask: starts the run while the prompt is up.
+    // A press on the mask: starts the run while the prompt is up and no run is on.
     void OnTouch();
+    // A run started here and not lost yet (it may have finished).
+    bool runOn() const { return mRunOn; }
     void OnGameFail();
     // The try-again button.
     void OnRetry();
@@ -42,6 +44,7 @@ private:
     engine::Tween mTitleGrow;
     engine::Tween mButtonGrow;
     bool mSubscribed = false;
+    bool mRunOn = false;
 };
 
 }  // namespace zorby

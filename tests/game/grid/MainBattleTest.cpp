@@ -25,7 +25,6 @@
 #include "game/grid/BattleController.h"
 #include "game/grid/MainBattleController.h"
 #include "game/meta/BattleShowGoldController.h"
-#include "game/runner/DirectHandover.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
@@ -119,9 +118,6 @@ protected:
     MainBattleController* Open(int level, bool panels = true) {
         player().curLevelID = level - 1;
         t.LoadScene("Battle");
-        // These tests play the runner's part themselves; the scene's stand-in for it goes.
-        if (GameObject* grid = GameObject::Find("BattleController"))
-            engine::Object::Destroy(grid->GetComponent<zorby::DirectHandover>());
         t.Step();
         armyInfos.clear();
         heard.clear();
