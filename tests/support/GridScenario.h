@@ -29,6 +29,7 @@
 #include "game/grid/MainBattleController.h"
 #include "game/meta/ItemArmyInfo.h"
 #include "game/meta/ObtainNewArmyController.h"
+#include "game/runner/RunObstacleController.h"
 #include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
 #include "sdk/SimulatedSdk.h"
@@ -64,8 +65,15 @@ public:
         ASSERT_TRUE(battle && screen && card) << "the battle scene has its grid, screen and new-soldier card";
     }
 
-    // The runner's closing camera move is done: it hands the level to the grid.
+    // The grid phase without its run: the course goes and the camera stands where the run's
+    // closing glide leaves it, then the runner's hand-over messages reach the grid.
     void Handover() {
+        if (auto* course = Find<zorby::RunObstacleController>()) {
+            if (course->cameraTran) course->cameraTran->SetPositionAndRotation(course->originPos, course->originRotate);
+            engine::Object::Destroy(course->gameObject());
+            mStep(1);
+        }
+        brisko::EventBus::Broadcast(zorby::MsgType::ShowBuyBtn, 0);
         brisko::EventBus::Broadcast(zorby::MsgType::ShowFightBtn, 0, 0);
         mStep(2);
         ASSERT_TRUE(screen->buyBtn->gameObject()->activeInHierarchy()) << "the buy button is up";

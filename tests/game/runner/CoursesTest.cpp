@@ -52,11 +52,7 @@ namespace {
 // Runner components that the runner code is still writing. Content using them keeps those
 // entries under "_pendingComponents" (the loader skips "_" keys) and is checked from the files
 // here. Once a type is registered: move its entries into "components" and drop it from this list.
-const std::set<std::string> kTypesNotYetRegistered = {
-    "RunObstacleController", "PlayerCollisions",    "TargetRendererChange", "ArmyNumberController",
-    "GateController",        "AnimalTrapController", "BoomController",       "CannonController",
-    "CatchUpController",     "FriendsController",    "JumpTrigerController", "JumpUpController",
-    "FallDownController",    "RotateKillController", "SwitchController",     "TopBrigeContriller"};
+const std::set<std::string> kTypesNotYetRegistered = {};
 
 // What a designer field of a runner component holds: a plain value, one or more objects of the
 // same file (carrying `component` when it is named), or material assets.
@@ -270,9 +266,16 @@ int Apply(int n, int op, int v) {
 
 float InOutQuad(float t) { return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t); }
 
+// These tests look at a course on its own, away from the level scene, so the course rightly
+// says it has no battle and no camera to work with; anything else logged is a fault.
+bool AloneOnStage(const std::string& message) {
+    return message.find("RunObstacleController: no BattleController in the scene") != std::string::npos ||
+           message.find("RunObstacleController: no main camera") != std::string::npos;
+}
+
 void ExpectQuietLog(engine::testing::TestEngine& t) {
     for (const auto& e : t.log().entries())
-        if (e.level != engine::LogLevel::Info) ADD_FAILURE() << "logged: " << e.message;
+        if (e.level != engine::LogLevel::Info && !AloneOnStage(e.message)) ADD_FAILURE() << "logged: " << e.message;
 }
 
 class RunnerContent : public ::testing::Test {
