@@ -392,7 +392,10 @@ void SoldierController::OnFindTargetUpdate() {
 }
 
 void SoldierController::PlayRunAction() {
-    if (mAgent && mAgent->speed > 0.0f && IsUpdate) PlayAnim(mAnim_Run);
+    // A unit outside the fight's logic may still be on its way (a rider's charge to the line,
+    // sped up by the team skill's buff): it runs while its agent takes it somewhere.
+    const bool walking = mAgent && mAgent->enabled() && !mAgent->isStopped && (mAgent->hasPath() || mAgent->pathPending());
+    if (mAgent && mAgent->speed > 0.0f && (IsUpdate || walking)) PlayAnim(mAnim_Run);
     else PlayAnim(mAnim_Idle);
 }
 

@@ -522,6 +522,24 @@ TEST_F(OpenPoints, ASpeedChangeSaysWhatItReallyApplied) {
     }
 }
 
+TEST_F(OpenPoints, AUnitOnItsWayBeforeTheFightRunsWhenABuffChangesItsSpeed) {
+    Field();
+    // A rider of a team skill: not in the fight's logic yet, but riding to its line.
+    SoldierController* rider = Unit("rider", {0, 0, 0}, Stats(true, 1, 0, 100, SoldierKindType::Cavalry));
+    rider->agent()->set_enabled(true);
+    ASSERT_TRUE(rider->agent()->SetDestination({20, 0, 0}));
+    t.Step();
+    ASSERT_FALSE(rider->IsUpdate);
+    rider->AddMoveSpeed(1.0f);
+    EXPECT_EQ(rider->animator()->playingClipName(), "u_run");
+    // One standing in line is idle when its speed changes.
+    SoldierController* standing = Unit("standing", {0, 0, 5}, Stats(true, 1, 0, 100));
+    standing->agent()->set_enabled(true);
+    standing->agent()->isStopped = true;
+    standing->AddMoveSpeed(1.0f);
+    EXPECT_EQ(standing->animator()->playingClipName(), "u_idle");
+}
+
 // ---------------------------------------------------------------- archers
 
 class Archers : public UnitScene {};
