@@ -1,34 +1,17 @@
 // Level 1 fought in a 450 x 800 window and drawn twice: in the middle of the fight (both
 // armies, their HP bars, an effect) and on the result panel. Written next to the build as
 // fight_scenario.png and result_panel.png.
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "engine/core/SceneManager.h"
-#include "engine/render/Camera.h"
-#include "engine/testing/Harness.h"
 #include "engine/ui/Text.h"
-#include "front/Renderer.h"
-#include "front/SceneCollector.h"
-#include "front/Window.h"
-#include "game/GameComponents.h"
 #include "game/battle/Hud.h"
-#include "tests/support/GridScenario.h"
+#include "tests/front/ShotFixture.h"
 
 using zorby_test::GridScenario;
+using zorby_test::ShotTest;
 
 namespace {
-
-constexpr int kWidth = 450, kHeight = 800;
-
-engine::Color32 Pixel(const std::vector<uint8_t>& rgba, engine::Vector2 screen) {
-    const int x = std::clamp(static_cast<int>(screen.x), 0, kWidth - 1);
-    const int yFromTop = std::clamp(kHeight - 1 - static_cast<int>(screen.y), 0, kHeight - 1);
-    const uint8_t* p = &rgba[(static_cast<size_t>(yFromTop) * kWidth + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
-}
 
 // Pixels of a screen rectangle of a widget that pass `test`.
 template <class Test>
@@ -38,14 +21,14 @@ int CountIn(const std::vector<uint8_t>& rgba, engine::Component* widget, Test te
     rt->GetWorldCorners(c);
     int n = 0;
     for (float y = c[0].y; y <= c[2].y; y += 1.0f)
-        for (float x = c[0].x; x <= c[2].x; x += 1.0f) n += test(Pixel(rgba, {x, y})) ? 1 : 0;
+        for (float x = c[0].x; x <= c[2].x; x += 1.0f) n += test(ShotTest::Pixel(rgba, {x, y})) ? 1 : 0;
     return n;
 }
 
 bool Gold(engine::Color32 c) { return c.r > 200 && c.g > 160 && c.r > c.b + 60; }
 
 // Some unit of the side whose body is in view and whose HP bar shows: the bar's coloured end
-// (the right one, while more than half the life is left) and the middle of its body.
+// (the right one, while most of the life is left) and the middle of its body.
 struct Seen {
     engine::Vector2 body, bar;
 };
@@ -76,35 +59,12 @@ bool FightEffectInScene() {
 
 }  // namespace
 
-TEST(FightScenarioShot, TheFightAndItsResultAreDrawnSoThatAPlayerCanReadThem) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    front::Window window;
-    if (!window.Open(kWidth, kHeight, "fight scenario", true)) GTEST_SKIP() << "no OpenGL 3.3 window here";
-    front::Renderer renderer;
-    ASSERT_TRUE(renderer.Init("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+class FightScenarioShot : public ShotTest {};
 
-    engine::testing::TempDir data;
-    engine::EngineSettings settings;
-    settings.contentDir = ZORBY_BUILT_CONTENT;
-    settings.persistentDir = data.path();
-    settings.screenWidth = kWidth;
-    settings.screenHeight = kHeight;
-    engine::testing::TestEngine t(settings);
-    zorby::RegisterGameComponents();
-    GridScenario s([&](int n) { t.Step(n); });
-    s.Enter(ZORBY_BUILT_CONTENT);
-    s.Handover();
+TEST_F(FightScenarioShot, TheFightAndItsResultAreDrawnSoThatAPlayerCanReadThem) {
+    GridScenario& s = *this->s;
+    engine::testing::TestEngine& t = *this->t;
     s.BuyAndMerge();
-
-    front::SceneCollector collector;
-    auto draw = [&](const char* file) {
-        front::FrameDraw frame;
-        collector.Collect(t.engine(), kWidth, kHeight, frame);
-        renderer.Draw(frame, kWidth, kHeight);
-        auto px = renderer.ReadPixels(kWidth, kHeight);
-        EXPECT_TRUE(front::WritePng((std::filesystem::path(ZORBY_SHOT_DIR) / file).string(), px, kWidth, kHeight));
-        return px;
-    };
 
     s.Tap(GridScenario::Centre(s.screen->battleBtn.get()));
     Seen knight, enemy;
@@ -115,7 +75,7 @@ TEST(FightScenarioShot, TheFightAndItsResultAreDrawnSoThatAPlayerCanReadThem) {
                FindSeen(s.battle->mEnemySoldiers, enemy) && FightEffectInScene();
     }
     ASSERT_TRUE(seen) << "both armies hurt and an effect playing";
-    const auto fight = draw("fight_scenario.png");
+    const auto fight = Draw("fight_scenario.png");
     // Mine royal blue, the enemy brick red; over each a bar of its side's colour.
     const engine::Color32 mine = Pixel(fight, knight.body), theirs = Pixel(fight, enemy.body);
     EXPECT_GT(mine.b, mine.r + 40) << "a knight reads blue";
@@ -132,7 +92,7 @@ TEST(FightScenarioShot, TheFightAndItsResultAreDrawnSoThatAPlayerCanReadThem) {
     ASSERT_TRUE(panel->gameObject()->activeSelf()) << "the result panel is up";
     ASSERT_TRUE(panel->winPanel->activeSelf()) << "level 1 is won";
     t.Step(30);  // the panel settles
-    const auto result = draw("result_panel.png");
+    const auto result = Draw("result_panel.png");
     engine::Text* title = panel->winPanel->transform()->Find("Title")->gameObject()->GetComponent<engine::Text>();
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text, "VICTORY");
