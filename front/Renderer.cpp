@@ -402,11 +402,12 @@ void Renderer::DrawText2D(const UIItem& item, int width, int height) {
     const TextDraw& t = item.text;
     Vector2 lo = item.corners[0], hi = item.corners[2];
     int wrap = static_cast<int>(std::max(0.0f, hi.x - lo.x));
-    const TextImage& img = mText->Get(t.text, std::max(6, t.fontSize), wrap > 0 ? wrap : 0);
-    if (!img.texture) return;
-    float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
     int a = static_cast<int>(t.align);
     int col = a % 3, row = a / 3;  // row 0 = upper
+    // Wrapped lines line up as the whole text does: a centred hint stays centred line by line.
+    const TextImage& img = mText->Get(t.text, std::max(6, t.fontSize), wrap > 0 ? wrap : 0, col);
+    if (!img.texture) return;
+    float w = static_cast<float>(img.width), h = static_cast<float>(img.height);
     float x = col == 0 ? lo.x : (col == 1 ? (lo.x + hi.x - w) * 0.5f : hi.x - w);
     float y = row == 0 ? hi.y - h : (row == 1 ? (lo.y + hi.y - h) * 0.5f : lo.y);
     auto quad = [&](float dx, float dy, Color c) {

@@ -1,5 +1,8 @@
 #include "front/SceneCollector.h"
 
+#include <cmath>
+
+#include "engine/anim/VertexAnimator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -18,6 +21,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "front/FigurePose.h"
 
 namespace front {
 namespace {
@@ -32,6 +36,20 @@ void ForEachActive(engine::Engine& engine, Fn&& fn) {
                 fn(const_cast<engine::GameObject&>(g));
                 return true;
             });
+}
+
+// Where a lit mesh of a figure is drawn: its figure posed by the playing clip (the figure is
+// the nearest object up the hierarchy with a vertex animator); as placed for anything else.
+engine::Matrix4x4 DrawnMatrix(const engine::GameObject& g) {
+    const engine::Matrix4x4 placed = g.transform()->localToWorldMatrix();
+    for (engine::Transform* t = g.transform(); t; t = t->parent()) {
+        auto* anim = t->gameObject()->GetComponent<engine::VertexAnimator>();
+        if (!anim || !anim->enabled()) continue;
+        if (!anim->isPlaying()) return placed;
+        const engine::Matrix4x4 figure = t->localToWorldMatrix();
+        return figure * FigurePose(anim->playingClipName(), anim->normalizedTime()) * figure.inverse() * placed;
+    }
+    return placed;
 }
 
 }  // namespace
@@ -82,6 +100,9 @@ void SceneCollector::Collect(engine::Engine& engine, int width, int height, Fram
                     if (auto m = r->sharedMaterial()) {
                         d.color = m->color();
                         d.unlit = m->shader() == engine::Shader::kVertexColor || m->shader() == engine::Shader::kUnlit;
+                        // Unlit overlays on a figure (its HP bar) keep still and square to the
+                        // camera while the body moves.
+                        if (!d.unlit) d.model = DrawnMatrix(g);
                         // Planar shadows are a material matter: they need a light direction.
                         if (m->HasProperty("_LightDir")) {
                             d.shadow = r->shadowCastingMode != engine::ShadowCastingMode::Off;
@@ -149,15 +170,23 @@ void SceneCollector::CollectUI(engine::Engine& engine, int width, int height, Fr
         item.color = g->drawColor();
         if (item.color.a <= 0.001f) continue;
         if (auto* text = dynamic_cast<engine::Text*>(g)) {
+            // Letters take the scale the text inherits below its canvas, as images do through
+            // their corners: a pressed button shrinks its label, a banner shrunk away takes its
+            // words with it.
+            const float canvasScale = std::fabs(root->transform()->lossyScale().y);
+            const float inherited = canvasScale > 0.0f ? std::fabs(g->transform()->lossyScale().y) / canvasScale : 1.0f;
+            const float scale = root->scaleFactor() * inherited;
+            const float size = text->fontSize * scale;
+            if (size < 1.0f) continue;
             item.kind = UIItem::Kind::Text;
             item.text.text = text->plainText();
-            item.text.fontSize = std::max(1, static_cast<int>(text->fontSize * root->scaleFactor() + 0.5f));
+            item.text.fontSize = static_cast<int>(size + 0.5f);
             item.text.color = item.color;
             item.text.align = static_cast<TextAlign>(static_cast<int>(text->alignment));
             if (auto* o = g->gameObject()->GetComponent<engine::Outline>(); o && o->enabled()) {
                 item.text.outline = true;
                 item.text.outlineColor = o->effectColor;
-                item.text.outlineDistance = o->effectDistance * root->scaleFactor();
+                item.text.outlineDistance = o->effectDistance * scale;
             }
         } else if (auto* image = dynamic_cast<engine::Image*>(g)) {
             item.grey = image->isGrey();

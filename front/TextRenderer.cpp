@@ -1,5 +1,7 @@
 #include "front/TextRenderer.h"
 
+#include <algorithm>
+
 #include <GL/glew.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -30,10 +32,12 @@ _TTF_Font* TextRenderer::Font(int size) {
     return f;
 }
 
-const TextImage& TextRenderer::Get(const std::string& text, int pixelSize, int wrapWidth) {
+const TextImage& TextRenderer::Get(const std::string& text, int pixelSize, int wrapWidth, int lineAlign) {
     static const TextImage kNone;
     if (text.empty() || !mOk) return kNone;
-    std::string key = std::to_string(pixelSize) + "|" + std::to_string(wrapWidth) + "|" + text;
+    lineAlign = wrapWidth > 0 ? std::clamp(lineAlign, 0, 2) : 0;
+    std::string key = std::to_string(pixelSize) + "|" + std::to_string(wrapWidth) + "|" + std::to_string(lineAlign) +
+                      "|" + text;
     if (auto it = mCache.find(key); it != mCache.end()) {
         it->second.lastFrame = mFrame;
         return it->second.image;
@@ -41,6 +45,8 @@ const TextImage& TextRenderer::Get(const std::string& text, int pixelSize, int w
     TTF_Font* font = Font(pixelSize);
     if (!font) return kNone;
     SDL_Color white{255, 255, 255, 255};
+    static constexpr int kWrappedAlign[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER, TTF_WRAPPED_ALIGN_RIGHT};
+    TTF_SetFontWrappedAlign(font, kWrappedAlign[lineAlign]);
     SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, wrapWidth)
                                    : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!s) return kNone;

@@ -18,8 +18,9 @@ public:
     explicit TextRenderer(std::string fontPath);
     ~TextRenderer();
     bool ok() const { return mOk; }
-    // Wrapped at `wrapWidth` pixels when above 0. Empty image for empty text.
-    const TextImage& Get(const std::string& text, int pixelSize, int wrapWidth);
+    // Wrapped at `wrapWidth` pixels when above 0, its lines aligned left (0), centred (1) or
+    // right (2) within the image. Empty image for empty text.
+    const TextImage& Get(const std::string& text, int pixelSize, int wrapWidth, int lineAlign = 0);
     // Forgets images unused for a while.
     void Evict(uint64_t frame);
     void BeginFrame(uint64_t frame) { mFrame = frame; }

@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/SkillManager.h"
 #include "game/core/Utils.h"
@@ -18,6 +19,10 @@ float Now() { return engine::Time::realtimeSinceStartup(); }
 // A charge (or a lost target) is given up after this long.
 constexpr float kGiveUpTime = 1.0f;
 constexpr float kArriveDistance = 0.5f;
+// How close to the field a charge's end must lie to count as on it, and the step by which an
+// end beyond the field is drawn back towards the target.
+constexpr float kOnFieldDistance = 0.5f;
+constexpr float kChargeStepBack = 1.0f;
 }  // namespace
 
 const std::vector<SoldierKindType> HorseSoldierController::mArrowKindFilters = {
@@ -87,8 +92,7 @@ void HorseSoldierController::OnUpdate() {
                 return;
             }
             if (mRush) {
-                rushDestPos = brisko::Utils::GetPosOutLine(pos, tp, mRadius);
-                rushDestPos.y = pos.y;
+                rushDestPos = ChargeEnd(pos, tp);
             } else {
                 rushDestPos = tp;
             }
@@ -134,6 +138,19 @@ void HorseSoldierController::OnUpdate() {
             hasLaunchSkill = false;
             return;
     }
+}
+
+Vector3 HorseSoldierController::ChargeEnd(Vector3 pos, Vector3 target) const {
+    // A charge along the edge of the field would end off it, where no path leads, and the
+    // rider would stop at its target instead of riding through.
+    for (float reach = mRadius; reach > 0.0f; reach -= kChargeStepBack) {
+        Vector3 end = brisko::Utils::GetPosOutLine(pos, target, reach);
+        end.y = pos.y;
+        engine::NavMeshHit hit;
+        if (!engine::NavMesh::SamplePosition(end, hit, kOnFieldDistance)) continue;
+        return Vector3(hit.position.x, pos.y, hit.position.z);
+    }
+    return target;
 }
 
 void HorseSoldierController::ModifyAgentCollisionQuality() {

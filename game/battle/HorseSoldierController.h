@@ -42,6 +42,9 @@ public:
     // The farthest unit on its feet whose kind is in `filters`, the first of equals; `count`
     // becomes the number of living units of those kinds.
     SoldierController* FindFarTargetByKind(const std::vector<SoldierKindType>& filters, int& count);
+    // Where a charge from `pos` through `target` ends: mRadius beyond the target, drawn back
+    // towards it until the point lies on the field.
+    engine::Vector3 ChargeEnd(engine::Vector3 pos, engine::Vector3 target) const;
 };
 
 }  // namespace zorby

@@ -89,11 +89,6 @@ void SoldierController::Update() {
     if (!mKnightDeadEffect) mKnightDeadEffect = Loaded(mLoadKnightDead);
     if (!mBloodEffect) mBloodEffect = Loaded(mLoadBlood);
 
-    bool flying = mStrikeMgr && mStrikeMgr->IsStrikJump();
-    if (mHpBar && !flying && !IsDead) {
-        if (auto* cam = engine::Camera::main())
-            if (auto* bar = mHpBar->transform()) bar->LookAt(cam->transform()->position());
-    }
     if (mBuffMgr) mBuffMgr->OnUpdate();
     if (mSkillMgr) mSkillMgr->OnUpdate();
     if (mStrikeMgr) mStrikeMgr->OnUpdate();
@@ -116,6 +111,16 @@ void SoldierController::Update() {
     if (mCurHp <= 0) SoldierDead();
     OnFindTargetUpdate();
     OnUpdate();
+}
+
+// After the frame's updates: a unit that turns to its target (or is turned) in its update
+// would otherwise carry its bar askew until the next frame, and a turning crowd's bars would
+// tilt all the time.
+void SoldierController::LateUpdate() {
+    const bool flying = mStrikeMgr && mStrikeMgr->IsStrikJump();
+    if (!mHpBar || flying || IsDead) return;
+    if (auto* cam = engine::Camera::main())
+        if (auto* bar = mHpBar->transform()) bar->LookAt(cam->transform()->position());
 }
 
 void SoldierController::OnDestroy() {
@@ -387,7 +392,10 @@ void SoldierController::OnFindTargetUpdate() {
 }
 
 void SoldierController::PlayRunAction() {
-    if (mAgent && mAgent->speed > 0.0f && IsUpdate) PlayAnim(mAnim_Run);
+    // A unit outside the fight's logic may still be on its way (a rider's charge to the line,
+    // sped up by the team skill's buff): it runs while its agent takes it somewhere.
+    const bool walking = mAgent && mAgent->enabled() && !mAgent->isStopped && (mAgent->hasPath() || mAgent->pathPending());
+    if (mAgent && mAgent->speed > 0.0f && (IsUpdate || walking)) PlayAnim(mAnim_Run);
     else PlayAnim(mAnim_Idle);
 }
 

@@ -72,6 +72,8 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    // Turns the HP bar to the camera once the unit has moved and turned for the frame.
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // ---- set-up and the battle flow ----

@@ -51,7 +51,10 @@ void FlyIconAnim::Play() {
         d.dataRT = go->GetComponent<engine::RectTransform>();
         d.mImage = go->GetComponentInChildren<engine::Image>(true);
         d.endPos = end;
-        if (d.mImage) d.mImage->color = engine::Color(0, 0, 0, 0);
+        if (d.mImage) {
+            d.tint = d.mImage->color;
+            d.mImage->color = engine::Color(0, 0, 0, 0);
+        }
         d.speedDown = engine::Random::Range(0.1f, 1.0f);
         d.speedUp = engine::Random::Range(1.0f, 2.0f);
         d.startPos = start + Vector3(offsetX * engine::Random::Range(-1.0f, 1.0f),
@@ -74,8 +77,11 @@ void FlyIconAnim::Update() {
     if (mIsInit) {
         mCurTime += dt * alphaSpeed;
         float a = engine::Mathf::Clamp01(mCurTime);
+        // A fade from nothing to the icon's own colour: a plain coloured coin stays gold
+        // rather than turning white.
         for (auto& icon : mDataList)
-            if (icon.mImage) icon.mImage->color = engine::Color(a, a, a, a);
+            if (icon.mImage)
+                icon.mImage->color = engine::Color(icon.tint.r * a, icon.tint.g * a, icon.tint.b * a, icon.tint.a * a);
         if (mCurTime >= 1.0f) {
             mIsInit = false;
             mIsUpdate = true;

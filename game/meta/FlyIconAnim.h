@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Color.h"
 #include "engine/core/Object.h"
 #include "engine/core/Vector.h"
 
@@ -23,6 +24,7 @@ struct FlyIconData {
     engine::Ref<engine::GameObject> data;
     engine::Ref<engine::RectTransform> dataRT;
     engine::Ref<engine::Image> mImage;
+    engine::Color tint = engine::Color::white();  // the template's colour, which the fade ends on
     engine::Vector3 startPos, downPos, endPos;  // in the animation node's local space
     float flyTime = 0.0f;
     float speedDown = 1.0f;

@@ -295,7 +295,9 @@ TEST_F(BattleContent, EverySummonIsAPurpleMonsterWithItsStateMachine) {
         ASSERT_TRUE(monster->mKulouAnim);
         for (const char* state : {"New State", "appear", "attack", "disappear"})
             EXPECT_TRUE(monster->mKulouAnim->HasState(state)) << state;
-        ASSERT_NE(go->GetComponent<engine::NavMeshAgent>(), nullptr);
+        // A shared monster stands where it is raised and casts from the start (its skill needs
+        // no reach); the others walk to their targets.
+        EXPECT_EQ(go->GetComponent<engine::NavMeshAgent>() != nullptr, m.CallType <= 0);
         auto* clips = go->GetComponent<engine::VertexAnimator>();
         ASSERT_NE(clips, nullptr);
         for (const std::string& format : {zorby::GlobalConstant::AnimIdle, zorby::GlobalConstant::AnimRun,

@@ -1,5 +1,7 @@
 // The floating HP bar: its split, its mesh and material, when it shows, where it faces, and
 // that it goes with its unit.
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -69,6 +71,17 @@ TEST_F(HpBar, ItAppearsOnTheFirstDamageFacesTheCameraAndGoesWithItsUnit) {
     t.Step();
     const Vector3 toCamera = (cam->transform()->position() - bar->transform()->position()).normalized();
     EXPECT_GT(Vector3::Dot(bar->transform()->forward(), toCamera), 0.99f);
+    // A unit turning in its update to a target that walks round it still shows its bar square
+    // to the camera.
+    enemy->EnableSoldier();
+    for (int frame = 0; frame < 6; ++frame) {
+        const float a = 0.7f * static_cast<float>(frame);
+        knight->transform()->set_position(Vector3(std::cos(a), 0, std::sin(a)));
+        t.Step();
+        ASSERT_TRUE(enemy->IsAttacking);
+        const Vector3 toCam = (cam->transform()->position() - bar->transform()->position()).normalized();
+        EXPECT_GT(Vector3::Dot(bar->transform()->forward(), toCam), 0.99f) << "frame " << frame;
+    }
 
     enemy->hpBar()->HideHp();
     EXPECT_FALSE(bar->activeSelf());

@@ -279,6 +279,38 @@ TEST_F(Targeting, CavalryWithoutAChargeFightsInReachAndGivesUpASecondAfterTheTar
     EXPECT_EQ(horse->CurTarget(), enemy);
 }
 
+TEST_F(Targeting, AChargeAlongTheEdgeOfTheFieldRidesThroughToAPointOnTheField) {
+    Field();  // the field ends at x = 50
+    brisko::ArmySkillDefine charge;
+    charge.ID = 7001;
+    charge.StopSkillType = 1;
+    charge.CoolTime = 6;
+    charge.Movable = 1;
+    charge.MoveSpeed = 12;
+    tables().ArmySkill = {charge};
+    tables().BuildIndexes();
+    SoldierController* enemy = Unit("enemy", {44, 0, 0}, Stats(true, 0, 0, 100000));
+    SoldierData d = Stats(false, 35, 0, 100, SoldierKindType::Cavalry);
+    d.skillID = charge.ID;
+    auto* horse = Unit<zorby::HorseSoldierController>("horse", {30, 0, 0}, d);
+    horse->EnableSoldier();
+    using Phase = zorby::HorseSoldierController::AtkTargetDirect;
+    for (int i = 0; i < 300 && horse->atkDirect != Phase::middle; ++i) t.Step();
+    ASSERT_EQ(horse->atkDirect, Phase::middle);
+    ASSERT_TRUE(horse->mRush);
+    ASSERT_GE(horse->mRadius, 10.0f) << "the charge would end 10 m or more past the target, off the field";
+    engine::NavMeshHit hit;
+    EXPECT_TRUE(engine::NavMesh::SamplePosition(horse->rushDestPos, hit, 0.5f)) << horse->rushDestPos.ToString();
+    EXPECT_GT(horse->rushDestPos.x, 45.0f) << "still beyond the target";
+    float farthest = 0;
+    for (int i = 0; i < 120; ++i) {
+        t.Step();
+        farthest = std::max(farthest, horse->transform()->position().x);
+    }
+    EXPECT_GT(farthest, enemy->transform()->position().x + 2.0f) << "it rode on through its target";
+    EXPECT_FALSE(t.log().Contains(engine::LogLevel::Warning, "not near the navigation mesh"));
+}
+
 // ---------------------------------------------------------------- march-out from the castle
 
 struct MarchOutCase {
@@ -488,6 +520,24 @@ TEST_F(OpenPoints, ASpeedChangeSaysWhatItReallyApplied) {
             EXPECT_EQ(u->agent()->speed, 3.5f);
         }
     }
+}
+
+TEST_F(OpenPoints, AUnitOnItsWayBeforeTheFightRunsWhenABuffChangesItsSpeed) {
+    Field();
+    // A rider of a team skill: not in the fight's logic yet, but riding to its line.
+    SoldierController* rider = Unit("rider", {0, 0, 0}, Stats(true, 1, 0, 100, SoldierKindType::Cavalry));
+    rider->agent()->set_enabled(true);
+    ASSERT_TRUE(rider->agent()->SetDestination({20, 0, 0}));
+    t.Step();
+    ASSERT_FALSE(rider->IsUpdate);
+    rider->AddMoveSpeed(1.0f);
+    EXPECT_EQ(rider->animator()->playingClipName(), "u_run");
+    // One standing in line is idle when its speed changes.
+    SoldierController* standing = Unit("standing", {0, 0, 5}, Stats(true, 1, 0, 100));
+    standing->agent()->set_enabled(true);
+    standing->agent()->isStopped = true;
+    standing->AddMoveSpeed(1.0f);
+    EXPECT_EQ(standing->animator()->playingClipName(), "u_idle");
 }
 
 // ---------------------------------------------------------------- archers

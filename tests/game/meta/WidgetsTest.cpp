@@ -241,6 +241,21 @@ TEST_F(FlyIcons, IconsFadeInScatterThenAllReachTheEndAndCompleteIsCalledOnce) {
     EXPECT_EQ(completes, 1);
 }
 
+TEST_F(FlyIcons, APlainColouredCoinFadesIntoItsOwnColour) {
+    CoinScreen s = Make(3);
+    const engine::Color gold(0.95f, 0.79f, 0.3f, 1.0f);
+    s.coin->GetComponent<engine::Image>()->color = gold;
+    s.anim->Play(s.start->transform(), s.end->transform());
+    t.Step();
+    const float a = engine::Time::deltaTime() * 3.0f;
+    const engine::Color early = s.anim->DataList()[0].mImage->color;
+    EXPECT_NEAR(early.r, gold.r * a, 1e-4f);
+    EXPECT_NEAR(early.b, gold.b * a, 1e-4f);
+    EXPECT_NEAR(early.a, a, 1e-4f);
+    t.StepSeconds(0.35f);
+    for (const FlyIconData& icon : s.anim->DataList()) EXPECT_EQ(icon.mImage->color, gold) << "gold, not white";
+}
+
 TEST_F(FlyIcons, ASingleIconCompletesAsItArrivesAndTheFlightCanBeReplayed) {
     CoinScreen s = Make(1);
     std::vector<std::string> calls;
