@@ -15,6 +15,7 @@
 #include "game/battle/BattleArmy.h"
 #include "game/battle/SoldierController.h"
 #include "game/boot/GameGlobal.h"
+#include "game/boot/LevelChoice.h"
 #include "game/core/Utils.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
@@ -68,12 +69,15 @@ void BattleArmy::LoadEnemyFormation(int level) {
     mEnemyGridSize = 0;
     const auto& data = brisko::DataManager::Instance();
     std::string name;
-    if (level <= GlobalConstant::MaxStageNum) {
-        if (const brisko::BattleStageDefine* stage = data.GetBattleStageByID(level)) name = stage->FormationFileName;
-    } else if (brisko::GameGlobal::randomStageID <= 0) {
-        engine::Log::Error("超过80关，但没有产生随机关卡，找不到对应数据");
-    } else if (const brisko::BattleStageDefine* stage = data.GetBattleStageByID(brisko::GameGlobal::randomStageID)) {
+    if (const brisko::BattleStageDefine* stage = brisko::CampaignStage(level)) {
         name = stage->FormationFileName;
+    } else if (brisko::GameGlobal::randomStageID > 0) {
+        if (const brisko::BattleStageDefine* stage = data.GetBattleStageByID(brisko::GameGlobal::randomStageID))
+            name = stage->FormationFileName;
+    } else if (level > GlobalConstant::MaxStageNum) {
+        engine::Log::Error("超过80关，但没有产生随机关卡，找不到对应数据");
+    } else {
+        data.GetBattleStageByID(level);  // the lookup says which stage the tables lack
     }
     if (name.empty()) return;
     auto text = engine::Resources::Load<engine::TextAsset>(fmt::format(fmt::runtime(kFormationPath), name));

@@ -9,6 +9,12 @@
 
 namespace brisko {
 
+const BattleStageDefine* CampaignStage(int level) {
+    const DataManager& data = DataManager::Instance();
+    if (!data.csvData || level < 1 || level > zorby::GlobalConstant::MaxStageNum) return nullptr;
+    return data.csvData->Find<BattleStageDefine>(level);
+}
+
 const BattleStageDefine* ChooseNextStage() {
     DataManager& data = DataManager::Instance();
     if (!data.csvData) {
@@ -17,15 +23,18 @@ const BattleStageDefine* ChooseNextStage() {
     }
     SaveManager& save = SaveManager::Instance();
     int level = save.playerConfig.NextLevel();
-    if (level <= zorby::GlobalConstant::MaxStageNum) {
-        const BattleStageDefine* stage = data.GetBattleStageByID(level);
+    if (const BattleStageDefine* stage = CampaignStage(level)) {
         GameGlobal::randomStageID = 0;
-        if (stage && level == 1) {
+        if (level == 1) {
             save.playerConfig.UnlockArmyCells(stage->UnlockGridIndex);
             save.SavePlayerCfg();
         }
         return stage;
     }
+    // The designed levels may end before the campaign's last: the player goes on with the
+    // random pool instead of standing on a level nobody made.
+    if (level <= zorby::GlobalConstant::MaxStageNum)
+        engine::Log::Warning("level {} has no stage of its own; it plays a stage of the random pool", level);
     const auto& pool = data.csvData->RandomStage;
     if (pool.empty() || pool.front().Stages.empty()) {
         engine::Log::Error("no random stages for level {}", level);

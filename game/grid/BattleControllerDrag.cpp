@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "game/boot/LevelChoice.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/sound/SoundManager.h"
@@ -42,10 +43,13 @@ void TakeLoaded(std::shared_ptr<engine::ResourceRequest>& request, std::shared_p
     request.reset();
 }
 
-// The drop row of the stage being prepared: campaign stages end at the last designed one.
+// The drop row of the stage being prepared: the level's own, else that of the last designed
+// level before it (beyond the campaign, or where the tables stop short).
 const brisko::BattleStageDefine* DropStage() {
-    const int level = std::min(Player().NextLevel(), GlobalConstant::MaxStageNum);
-    return brisko::DataManager::Instance().GetBattleStageByID(level);
+    for (int level = std::min(Player().NextLevel(), GlobalConstant::MaxStageNum); level >= 1; --level)
+        if (const auto* stage = brisko::CampaignStage(level)) return stage;
+    engine::Log::Error("BattleController: no designed stage to draw soldiers from");
+    return nullptr;
 }
 
 }  // namespace

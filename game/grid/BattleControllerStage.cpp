@@ -58,9 +58,8 @@ void BattleController::Start() {
     const int level = brisko::SaveManager::Instance().playerConfig.NextLevel();
     auto& data = brisko::DataManager::Instance();
     mStageData = nullptr;
-    if (level <= GlobalConstant::MaxStageNum) {
-        mStageData = data.GetBattleStageByID(level);
-        if (mStageData) LoadRunnerObject(*mStageData);
+    if ((mStageData = brisko::CampaignStage(level))) {
+        LoadRunnerObject(*mStageData);
     } else if (brisko::GameGlobal::randomStageID > 0) {
         // A random stage lends its course and its formation only: no birth points, team-skill
         // time or life rate beyond the campaign.

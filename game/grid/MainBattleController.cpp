@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "fmt/format.h"
+#include "game/boot/LevelChoice.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/sound/SoundManager.h"
@@ -132,10 +133,7 @@ void ForEachSubscription(Fn&& fn) {
 
 int MainBattleController::TakeOutCostForLevel(int level) {
     auto& data = brisko::DataManager::Instance();
-    if (level <= kLastCampaignLevel) {
-        const auto* stage = data.GetBattleStageByID(level);
-        return stage ? stage->TakeOutCardCost : 0;
-    }
+    if (const auto* stage = brisko::CampaignStage(level)) return stage->TakeOutCardCost;
     if (!data.csvData || data.csvData->RandomStage.empty()) {
         engine::Log::Error("MainBattleController: no random stage row for the price of level {}; price 0", level);
         return 0;
@@ -335,8 +333,8 @@ void MainBattleController::RunnerFinish(int number, int gotoCellNumber) {
     SetShown(pauseBtn.get(), false);
 
     const int level = Player().NextLevel();
-    if (level <= kLastCampaignLevel) {
-        const auto* stage = brisko::DataManager::Instance().GetBattleStageByID(level);
+    {
+        const auto* stage = brisko::CampaignStage(level);
         if (stage && stage->UnlockSoldierID > 0) {
             EventBus::Broadcast(MsgType::SHOW_UNLOCK_PANEL, buyBtn ? buyBtn->transform()->position() : Vector3::zero(),
                                 stage->UnlockSoldierID);

@@ -13,6 +13,7 @@
 #include "engine/ui/UITweens.h"
 #include "fmt/format.h"
 #include "game/core/EventBus.h"
+#include "game/boot/LevelChoice.h"
 #include "game/core/MsgType.h"
 #include "game/core/Utils.h"
 #include "game/data/DataManager.h"
@@ -179,7 +180,7 @@ bool MainBattleController::CheckUnlockGrid() {
     auto& player = Player();
     if (player.curLevelID >= kLastCampaignLevel) return false;
     bool queued = false;
-    const auto* stage = brisko::DataManager::Instance().GetBattleStageByID(player.NextLevel());
+    const auto* stage = brisko::CampaignStage(player.NextLevel());
     if (stage && stage->StageType == 3) {
         std::vector<int32_t> cells;
         const std::string& list = stage->UnlockItemValue;

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
+#include "game/boot/LevelChoice.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/core/Utils.h"
@@ -117,7 +118,7 @@ void GameEndController::ShowUnlockedSoldier() {
     auto& data = brisko::DataManager::Instance();
     const int won = brisko::SaveManager::Instance().playerConfig.curLevelID;  // already raised by the win
     if (won > GlobalConstant::MaxStageNum) return;
-    const brisko::BattleStageDefine* stage = data.GetBattleStageByID(won);
+    const brisko::BattleStageDefine* stage = brisko::CampaignStage(won);
     if (!stage || stage->StageType != kUnlockSoldierStageType || stage->UnlockItemValue.empty()) return;
     const std::string& text = stage->UnlockItemValue;
     int64_t id = 0;

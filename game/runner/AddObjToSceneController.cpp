@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "fmt/format.h"
+#include "game/boot/LevelChoice.h"
 #include "game/data/DataManager.h"
 #include "game/data/GlobalConstant.h"
 #include "game/save/SaveManager.h"
@@ -47,7 +48,7 @@ Vector3 AddObjToSceneController::ParseVector(const std::string& text, Vector3 fa
 void AddObjToSceneController::Start() {
     const int level = brisko::SaveManager::Instance().playerConfig.curLevelID + 1;
     if (level > kLastStage) return;
-    if (const auto* stage = brisko::DataManager::Instance().GetBattleStageByID(level)) Place(*stage);
+    if (const auto* stage = brisko::CampaignStage(level)) Place(*stage);
 }
 
 void AddObjToSceneController::Place(const brisko::BattleStageDefine& stage) {

@@ -7,6 +7,7 @@
 
 #include "engine/testing/Harness.h"
 #include "game/GameComponents.h"
+#include "game/boot/GameGlobal.h"
 #include "tests/support/GridScenario.h"
 
 using zorby_test::GridScenario;
@@ -15,11 +16,6 @@ namespace {
 
 constexpr int kLastStarterLevel = 10;
 constexpr int kFirstLevelWithOpenedCells = 6;
-
-bool BeyondTheStarterTables(const std::string& message) {
-    return message == "GetBattleStageByID failed, ID: 11" ||
-           message.rfind("BattleController: no scene for level 11;", 0) == 0;
-}
 
 void ExpectNoErrors(engine::testing::TestEngine& t) {
     for (const auto& e : t.log().entries())
@@ -51,11 +47,12 @@ TEST(Campaign, ASensiblePlayerWinsEveryStarterLevelAtTheFirstTryInOneSave) {
         s.Collect();
     }
     EXPECT_GT(GridScenario::Player().gold, 0);
-    // The starter tables end at level 10, so the hand-over after its win finds no level 11
-    // and plays the scene again; nothing else may go wrong on the way.
-    for (const auto& e : t.log().entries())
-        if (e.level == engine::LogLevel::Error && !BeyondTheStarterTables(e.message))
-            ADD_FAILURE() << "logged: " << e.message;
+    // The starter tables end at level 10: level 11 goes on with a stage of the random pool.
+    const auto& pool = brisko::DataManager::Instance().csvData->RandomStage.front().Stages;
+    EXPECT_NE(std::find(pool.begin(), pool.end(), brisko::GameGlobal::randomStageID), pool.end())
+        << "level 11 plays random stage " << brisko::GameGlobal::randomStageID;
+    EXPECT_FALSE(s.battle->mEnemySoldiers.empty()) << "level 11 has enemies";
+    ExpectNoErrors(t);
 }
 
 // Every star-1 soldier the level's shop can draw, alone in a starting cell as its purchase
