@@ -72,6 +72,16 @@ struct Course {
     }
 };
 
+// A quiet engine with the course built and stepped once.
+struct CourseWorld {
+    explicit CourseWorld(int members = kCrowd) : quiet((Log::SetConsoleEnabled(false), true)), course(members) {
+        t.Step();
+    }
+    bool quiet;
+    testing::TestEngine t;
+    Course course;
+};
+
 // The thread's CPU time in seconds: the machine is shared, and time given to other programs
 // would land on whichever side of the comparison it interrupted.
 double ThreadSeconds() {
@@ -81,7 +91,9 @@ double ThreadSeconds() {
 }
 
 // Bullet alone: its closest-hit callback over the same world, the ground picked by Bullet's
-// own filter bits instead of the engine's layers.
+// own filter bits instead of the engine's layers, and the box met by Bullet's general convex
+// ray test with the flags the engine once used (the engine now meets boxes exactly, which is
+// also quicker, so the ratio can fall below 1).
 class BareBullet {
 public:
     BareBullet(PhysicsWorld& world, const Collider& ground) : mWorld(world.collisionWorld()) {
@@ -134,14 +146,12 @@ struct Comparison {
 };
 
 void BM_StepMovingTriggers(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    testing::TestEngine t;
-    Course course(static_cast<int>(state.range(0)));
+    CourseWorld w(static_cast<int>(state.range(0)));
     ContactCounter::enters = 0;
     int frame = 0;
     for (auto _ : state) {
-        for (size_t i = 0; i < course.crowd.size(); ++i) course.crowd[i]->set_position(Course::Place(i, frame));
-        t.Step();
+        for (size_t i = 0; i < w.course.crowd.size(); ++i) w.course.crowd[i]->set_position(Course::Place(i, frame));
+        w.t.Step();
         ++frame;
     }
     state.counters["enters/frame"] =
@@ -151,13 +161,10 @@ BENCHMARK(BM_StepMovingTriggers)->Arg(100)->Arg(500)->Unit(benchmark::kMicroseco
 
 // The same world standing still: the step has nothing to work out again.
 void BM_StepStandingCrowd(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    testing::TestEngine t;
-    Course course(kCrowd);
-    t.Step();
+    CourseWorld w;
     auto& world = PhysicsWorld::Current();
     uint64_t tests = world.counters().narrowPhases;
-    for (auto _ : state) t.Step();
+    for (auto _ : state) w.t.Step();
     state.counters["narrow_phases/frame"] =
         static_cast<double>(world.counters().narrowPhases - tests) / static_cast<double>(state.iterations());
 }
@@ -165,44 +172,40 @@ BENCHMARK(BM_StepStandingCrowd)->Unit(benchmark::kMicrosecond);
 
 // One downward ground check per member of a standing crowd (about 600 colliders in the world).
 void BM_DownwardRayBesideBullet(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    testing::TestEngine t;
-    Course course(kCrowd);
-    t.Step();
-    BareBullet bare(PhysicsWorld::Current(), *course.ground);
+    CourseWorld w;
+    BareBullet bare(PhysicsWorld::Current(), *w.course.ground);
     std::vector<Vector3> from;
-    for (Transform* m : course.crowd) from.push_back(m->position());
+    for (Transform* m : w.course.crowd) from.push_back(m->position());
     Comparison times;
-    int64_t hits = 0;
+    int64_t ourHits = 0, bulletHits = 0;
     for (auto _ : state) {
         double t0 = ThreadSeconds();
-        for (Vector3 f : from) hits += Physics::Raycast(f, Vector3::down(), kGroundCheckLength, kGroundMask);
+        for (Vector3 f : from) ourHits += Physics::Raycast(f, Vector3::down(), kGroundCheckLength, kGroundMask);
         double t1 = ThreadSeconds();
-        for (Vector3 f : from) hits += bare.GroundBelow(Bt(f));
+        for (Vector3 f : from) bulletHits += bare.GroundBelow(Bt(f));
         double t2 = ThreadSeconds();
         times.Add(t1 - t0, t2 - t1);
     }
-    benchmark::DoNotOptimize(hits);
     times.Report(state, static_cast<double>(from.size()));
-    state.counters["hit_share"] = static_cast<double>(hits) / (2.0 * kCrowd * static_cast<double>(state.iterations()));
+    // Every member stands over the ground: the share of rays that found it, on each side.
+    double rays = static_cast<double>(from.size()) * static_cast<double>(state.iterations());
+    state.counters["ours_found"] = static_cast<double>(ourHits) / rays;
+    state.counters["bullet_found"] = static_cast<double>(bulletHits) / rays;
 }
 BENCHMARK(BM_DownwardRayBesideBullet)->Unit(benchmark::kMillisecond);
 
 // The crowd's frame of ground checks: every member moves a little, then each casts its ray.
 // Bullet alone moves the same objects (their AABBs updated) and casts the same rays.
 void BM_CrowdGroundChecksBesideBullet(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    testing::TestEngine t;
-    Course course(kCrowd);
-    t.Step();
-    BareBullet bare(PhysicsWorld::Current(), *course.ground);
+    CourseWorld w;
+    BareBullet bare(PhysicsWorld::Current(), *w.course.ground);
     Comparison times;
     int64_t hits = 0;
     int frame = 1;
     for (auto _ : state) {
         double t0 = ThreadSeconds();
-        for (size_t i = 0; i < course.crowd.size(); ++i) course.crowd[i]->set_position(Course::Place(i, frame));
-        for (Transform* m : course.crowd)
+        for (size_t i = 0; i < w.course.crowd.size(); ++i) w.course.crowd[i]->set_position(Course::Place(i, frame));
+        for (Transform* m : w.course.crowd)
             hits += Physics::Raycast(m->position(), Vector3::down(), kGroundCheckLength, kGroundMask);
         double t1 = ThreadSeconds();
         ++frame;
@@ -218,10 +221,7 @@ void BM_CrowdGroundChecksBesideBullet(benchmark::State& state) {
 BENCHMARK(BM_CrowdGroundChecksBesideBullet)->Unit(benchmark::kMillisecond);
 
 void BM_RaycastAllThroughTheCourse(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    testing::TestEngine t;
-    Course course(kCrowd);
-    t.Step();
+    CourseWorld w;
     int i = 0;
     size_t hits = 0;
     for (auto _ : state) {
