@@ -137,7 +137,22 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
 void Transform::Moved() {
     if (!mCached) return;
     mCached = 0;
+    for (TransformListener* l = mListeners; l; l = l->mNextListener) l->OnTransformMoved(*this);
     for (Transform* c : mChildren) c->Moved();
+}
+
+void Transform::AddListener(TransformListener* listener) {
+    listener->mNextListener = mListeners;
+    mListeners = listener;
+}
+
+void Transform::RemoveListener(TransformListener* listener) {
+    for (TransformListener** at = &mListeners; *at; at = &(*at)->mNextListener)
+        if (*at == listener) {
+            *at = listener->mNextListener;
+            listener->mNextListener = nullptr;
+            return;
+        }
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {

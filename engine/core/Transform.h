@@ -15,6 +15,25 @@ namespace engine {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Hears that a transform's world pose may have changed: it or a parent moved, turned, was
+// scaled or given another parent. A listener is told when the transform drops the world values
+// it kept, so it hears once per change and not again until those values are read anew; it reads
+// them (localToWorldMatrix, rotation) when it acts on the news, and then hears the next change.
+// That keeps a move as cheap for a transform whose listeners already know as for one with none.
+class TransformListener {
+public:
+    virtual void OnTransformMoved(Transform& moved) = 0;
+
+protected:
+    ~TransformListener() = default;
+
+private:
+    friend class Transform;
+    TransformListener* mNextListener = nullptr;
+};
+
 class Transform final : public Component {
 public:
     static constexpr const char* kTypeName = "Transform";
@@ -87,6 +106,10 @@ public:
     void LookAt(Vector3 worldPosition, Vector3 worldUp = Vector3::up());
     void LookAt(const Transform* target, Vector3 worldUp = Vector3::up());
 
+    // A listener stays until removed; remove it before it or this transform goes.
+    void AddListener(TransformListener* listener);
+    void RemoveListener(TransformListener* listener);
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -106,6 +129,7 @@ private:
     mutable uint8_t mCached = 0;
     mutable Matrix4x4 mWorld, mWorldInverse;
     mutable Quaternion mWorldRotation;
+    TransformListener* mListeners = nullptr;  // a list through TransformListener::mNextListener
 };
 
 }  // namespace engine

@@ -25,6 +25,23 @@ void Bounds::Encapsulate(Vector3 p) {
     extents = (hi - lo) * 0.5f;
 }
 
+// A collider field is read, copied and written as the value it holds; setting it goes through
+// the field so the collision world hears of it.
+template <class T>
+struct FieldCodec<ColliderField<T>> {
+    static void Read(const nlohmann::json& j, ColliderField<T>& f, LoadContext& ctx) {
+        T v = f;
+        FieldCodec<T>::Read(j, v, ctx);
+        f = v;
+    }
+    static void Copy(const ColliderField<T>& s, ColliderField<T>& d, CloneContext& ctx) {
+        T v = d;
+        FieldCodec<T>::Copy(s, v, ctx);
+        d = v;
+    }
+    static nlohmann::json Write(const ColliderField<T>& f) { return FieldCodec<T>::Write(f); }
+};
+
 Rigidbody* Collider::attachedRigidbody() const { return GetComponentInParent<Rigidbody>(); }
 
 void Collider::DeclareFields(FieldTable& t) { t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center); }
@@ -59,18 +76,40 @@ void Rigidbody::DeclareFields(FieldTable& t) {
 
 void Collider::OnEnable() { PhysicsWorld::Current().Add(*this); }
 
+void Collider::FieldChanged(bool eligibility) {
+    if (mProxy) PhysicsWorld::FieldChanged(*mProxy, eligibility);
+}
+
+void Collider::OnTransformParentChanged() {
+    if (mProxy) PhysicsWorld::FieldChanged(*mProxy, true);
+}
+
+namespace {
+PhysicsWorld* ExistingWorld() {
+    Engine* e = Engine::TryCurrent();
+    return e ? e->FindService<PhysicsWorld>() : nullptr;
+}
+}  // namespace
+
+// Made before it is attached: the world looks at where it went at its next step.
+Rigidbody::Rigidbody() {
+    if (PhysicsWorld* world = ExistingWorld()) world->BodyAdded(*this);
+}
+
+Rigidbody::~Rigidbody() {
+    if (PhysicsWorld* world = ExistingWorld()) world->BodyRemoved(*this);
+}
+
 void Collider::OnDisable() {
     // No world is made just to take nothing out of it (engine teardown disables everything).
     if (!mProxy) return;
-    if (Engine* e = Engine::TryCurrent())
-        if (auto* world = e->FindService<PhysicsWorld>()) world->Remove(*this);
+    if (PhysicsWorld* world = ExistingWorld()) world->Remove(*this);
 }
 
 Collider::~Collider() {
     // Normally OnDisable took it out already; never leave the world pointing at freed memory.
     if (!mProxy) return;
-    if (Engine* e = Engine::TryCurrent())
-        if (auto* world = e->FindService<PhysicsWorld>()) world->Remove(*this, false);
+    if (PhysicsWorld* world = ExistingWorld()) world->Remove(*this, false);
 }
 
 namespace {
@@ -93,7 +132,7 @@ Bounds SphereCollider::bounds() const { return TransformedBox(transform(), cente
 
 Bounds CapsuleCollider::bounds() const {
     Vector3 half = Vector3::one() * radius;
-    half[direction < 0 || direction > 2 ? 1 : direction] = std::max(radius, height * 0.5f);
+    half[direction < 0 || direction > 2 ? 1 : direction] = std::max(radius.get(), height * 0.5f);
     return TransformedBox(transform(), center, half);
 }
 

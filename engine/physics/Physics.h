@@ -65,7 +65,8 @@ public:
     static bool queriesHitTriggers();
     static void set_queriesHitTriggers(bool on);
 
-    // Pushes every collider's transform to the collision world now (queries do this themselves).
+    // Pushes the colliders that moved or changed since the last push to the collision world now
+    // (queries do this themselves).
     static void SyncTransforms();
 };
 

@@ -40,28 +40,31 @@ void TriggerContacts::Tell(Collider& self, Collider& other, bool enter) {
 }
 
 void TriggerContacts::Update(const std::vector<std::pair<Collider*, Collider*>>& touching) {
-    std::map<Key, Contact> next;
+    // The kept set is marked in place rather than built anew each step: most pairs of a crowd
+    // walking through a course go on touching from one step to the next.
+    ++mStep;
     std::vector<Key> entered;
     for (auto [x, y] : touching) {
         Key key = KeyOf(*x, *y);
-        if (next.count(key)) continue;
-        if (auto it = mContacts.find(key); it != mContacts.end()) {
-            next.emplace(key, std::move(it->second));
-            mContacts.erase(it);
-            continue;
-        }
-        Contact c;
-        c.a = x->GetInstanceID() < y->GetInstanceID() ? x : y;
-        c.b = c.a.get() == x ? y : x;
-        next.emplace(key, std::move(c));
+        auto [it, added] = mContacts.try_emplace(key);
+        it->second.seenAt = mStep;
+        if (!added) continue;
+        it->second.a = x->GetInstanceID() < y->GetInstanceID() ? x : y;
+        it->second.b = it->second.a.get() == x ? y : x;
         entered.push_back(key);
     }
-    // What is left of the old set stopped touching.
-    std::map<Key, Contact> ended;
-    ended.swap(mContacts);
-    mContacts = std::move(next);
+    // What was not seen this step stopped touching.
+    std::vector<Contact> ended;
+    for (auto it = mContacts.begin(); it != mContacts.end();) {
+        if (it->second.seenAt == mStep) {
+            ++it;
+            continue;
+        }
+        ended.push_back(std::move(it->second));
+        it = mContacts.erase(it);
+    }
 
-    for (auto& [key, c] : ended) {
+    for (auto& c : ended) {
         if (c.aEntered && c.a && c.b) Tell(*c.a, *c.b, false);
         if (c.bEntered && c.a && c.b) Tell(*c.b, *c.a, false);
     }

@@ -1,5 +1,6 @@
 #pragma once
 // Which trigger pairs touch, and telling their behaviours when a touch begins and ends.
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@ private:
         Ref<Collider> a, b;           // a has the lower id
         bool aEntered = false;        // that side has heard OnTriggerEnter
         bool bEntered = false;
+        uint64_t seenAt = 0;          // the last step that found the pair touching
     };
     static Key KeyOf(const Collider& x, const Collider& y);
     // Sends the enter or exit to `self`'s behaviours and to those of its rigid body's object.
@@ -36,6 +38,7 @@ private:
     void DispatchEnter(const Key& key);
 
     std::map<Key, Contact> mContacts;
+    uint64_t mStep = 0;
 };
 
 }  // namespace engine

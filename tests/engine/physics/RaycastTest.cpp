@@ -122,6 +122,39 @@ TEST_F(Raycasts, RotatedAndScaledBoxes) {
     EXPECT_NEAR(hit.point.y, 0.5f / std::cos(30.0f * Mathf::Deg2Rad), 1e-3f);
 }
 
+TEST_F(Raycasts, GroundChecksLandOnLongSlabsEverywhere) {
+    // Ground slabs hundreds of units long, one straight and one turned: every downward ray
+    // over their top lands on it, at its height, facing up.
+    struct Case {
+        const char* name;
+        Vector3 size;
+        float turn;  // degrees about y
+    } cases[] = {{"along z", {40, 1, 500}, 0}, {"along x", {300, 1, 11}, 0}, {"turned", {11, 1, 300}, 37}};
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 1000;
+        BoxCollider* slab = Box(c.name, {x, -0.5f, 0}, c.size, false, LayerMask::Ground);
+        slab->transform()->set_eulerAngles({0, c.turn, 0});
+        int missed = 0;
+        for (int i = 0; i < 400; ++i) {
+            // Spread over 90% of the top, from crowd heights.
+            Vector3 local((i % 20 / 19.0f - 0.5f) * 0.9f * c.size.x, 0, (i / 20 / 19.0f - 0.5f) * 0.9f * c.size.z);
+            Vector3 from = slab->transform()->TransformPoint(local);
+            from.y = 0.3f + (i % 7) * 0.4f;
+            RaycastHit hit;
+            if (!Physics::Raycast(from, Vector3::down(), hit, 30.0f, kGroundMask)) {
+                ++missed;
+                continue;
+            }
+            EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f);
+            EXPECT_NEAR(hit.distance, from.y, 1e-4f);
+            ExpectNear(hit.normal, Vector3::up(), 1e-5f);
+        }
+        EXPECT_EQ(missed, 0);
+    }
+}
+
 TEST_F(Raycasts, SphereAndCapsuleSurfaces) {
     // The radius follows the largest scale axis.
     SphereCollider* ball = Shape<SphereCollider>("ball", {0, 0, 0});
