@@ -20,6 +20,7 @@
 #include "game/boot/LevelBanner.h"
 #include "game/boot/SplashController.h"
 #include "game/bridge/MainThreadDispatcher.h"
+#include "game/bt/BTTestController.h"
 #include "game/core/DelayDisable.h"
 #include "game/core/GameCoroutine.h"
 #include "game/core/ObjectPool.h"
@@ -145,6 +146,7 @@ void RegisterGameComponents() {
     r.Register<GamePauseController>();
     r.Register<GameSettingController>();
     r.Register<FightVsController>();
+    r.Register<brisko::BT::BTTestController>();
 }
 
 }  // namespace zorby

@@ -1,18 +1,23 @@
 // The behaviour-tree library frame by frame: every node kind's rules in one table of traced
-// runs, the blackboard's reads and the tree driver.
+// runs, the blackboard's reads, the tree driver, and the development object in a scene.
 #include <any>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/testing/Harness.h"
+#include "game/GameComponents.h"
 #include "game/bt/BTAction.h"
 #include "game/bt/BTParallel.h"
 #include "game/bt/BTPrecondition.h"
 #include "game/bt/BTPrioritySelector.h"
 #include "game/bt/BTSequence.h"
+#include "game/bt/BTTestController.h"
 #include "game/bt/BTTree.h"
 #include "game/bt/Database.h"
 #include "game/bt/ResetData.h"
@@ -410,6 +415,51 @@ TEST_F(BTTreeDriver, AStartWithoutABlackboardIsLoggedAndStaysIdle) {
     tree->Start();
     EXPECT_EQ(Frame({tree.get()}), "");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "BTTree started without a database"));
+}
+
+// ---- the development object ----
+
+TEST(BTTestControllerScene, WritesItsHorizontalDistanceFromItsSpawnAndDrivesItsTree) {
+    engine::testing::TestEngine t;
+    zorby::RegisterGameComponents();
+    t.WriteContent("Scenes/BTLab.json", R"({"roots": [
+        {"name": "Walker", "position": [2, 0, 1], "components": [{"type": "BTTestController"}]}]})");
+    t.LoadScene("BTLab");
+    engine::GameObject* walker = engine::GameObject::Find("Walker");
+    ASSERT_NE(walker, nullptr);
+    auto* probe = walker->GetComponent<BTTestController>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->tree, nullptr);  // the slot comes empty
+
+    Kit kit;
+    kit.db = probe->database;
+    probe->tree = std::make_unique<ProbeTree>(kit.db, [&kit] {
+        return Node<BTPrioritySelector>(
+            {kit.Act("far", 0, std::make_shared<BTPreconditionFloat>(BTTestController::kDis2Root, 2.5f, FloatFunction::GreaterThan)),
+             kit.Act("near", 0)});
+    });
+    auto dis2Root = [&] { return probe->database->GetData<float>("Dis2Root"); };
+
+    t.Step();
+    EXPECT_EQ(dis2Root(), 0.0f);
+    EXPECT_EQ(kit.trace, "near+ near ");
+
+    walker->transform()->set_position({2, 10, 1});  // height does not count
+    t.Step();
+    EXPECT_EQ(dis2Root(), 0.0f);
+    walker->transform()->set_position({3, 0, 2});
+    t.Step();
+    EXPECT_NEAR(dis2Root(), std::sqrt(2.0f), 1e-5f);
+    kit.trace.clear();
+    walker->transform()->set_position({4, 4, 3});
+    t.Step();
+    EXPECT_NEAR(dis2Root(), std::sqrt(8.0f), 1e-5f);
+    EXPECT_EQ(kit.trace, "near- far+ far ");  // the distance of this very frame
+
+    kit.trace.clear();
+    engine::Object::Destroy(walker);
+    t.Step();
+    EXPECT_EQ(kit.trace, "far- ");
 }
 
 }  // namespace
