@@ -122,7 +122,4 @@ private:
     uint64_t mSequence = 0;
 };
 
-// Per-type execution order, set before objects of the type are created.
-void SetExecutionOrder(const ComponentType& type, int order);
-
 }  // namespace engine
