@@ -1,11 +1,13 @@
 // The main menu's tab bar and home panel on the real scene: the home panel at start-up, the
 // troops tab sliding the army cards in and the home panel back, the tasks tab's tip, and the
-// home panel's settings and warehouse buttons and its bar over the warehouse.
+// home panel's settings and warehouse buttons and its bar over the warehouse, and the
+// walkable meadow.
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/nav/NavMesh.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -168,5 +170,16 @@ TEST_F(Tabs, TheWarehouseBarFloatsOverTheWarehouseOfTheNextLevel) {
         const engine::Vector2 at = ScreenOf(home->mSliderTrans.get());
         EXPECT_NEAR(at.x, s.x, 0.5f);
         EXPECT_NEAR(at.y, s.y, 0.5f);
+    }
+}
+
+TEST_F(Tabs, TheMeadowIsWalkableForTheFarmers) {
+    ASSERT_TRUE(OpenMenu(7, 7));
+    ASSERT_TRUE(engine::NavMesh::hasNavMesh()) << "baked from the scene's ground";
+    // Where the farm stands and out to the trees at its sides.
+    for (engine::Vector3 p :
+         {engine::Vector3(0, 0, 0), engine::Vector3(-10, 0, -5), engine::Vector3(10, 0, 25)}) {
+        engine::NavMeshHit hit;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition(p, hit, 0.5f)) << p.x << ", " << p.z;
     }
 }
