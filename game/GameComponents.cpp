@@ -31,6 +31,11 @@
 #include "game/grid/FormationBgController.h"
 #include "game/grid/MainBattleController.h"
 #include "game/grid/RecycleUIController.h"
+#include "game/menu/LevelInfoItem.h"
+#include "game/menu/MainMenuController.h"
+#include "game/menu/MainMenuHomeContrl.h"
+#include "game/menu/MainMenuTabsContrl.h"
+#include "game/menu/TabsBtnItem.h"
 #include "game/meta/AlertTipsController.h"
 #include "game/meta/BattleShowGoldController.h"
 #include "game/meta/CardItem.h"
@@ -146,7 +151,15 @@ void RegisterGameComponents() {
     r.Register<GamePauseController>();
     r.Register<GameSettingController>();
     r.Register<FightVsController>();
+<<<<<<< HEAD
     r.Register<brisko::BT::BTTestController>();
+=======
+    r.Register<MainMenuTabsContrl>();
+    r.Register<TabsBtnItem>();
+    r.Register<MainMenuHomeContrl>();
+    r.Register<LevelInfoItem>();
+    r.Register<MainMenuController>();
+>>>>>>> h/mainmenu
 }
 
 }  // namespace zorby

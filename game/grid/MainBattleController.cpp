@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "fmt/format.h"
 #include "game/boot/LevelChoice.h"
+#include "game/boot/SplashController.h"
 #include "game/core/EventBus.h"
 #include "game/core/MsgType.h"
 #include "game/sound/SoundManager.h"
@@ -50,6 +51,7 @@ void MainBattleController::DeclareFields(engine::FieldTable& t) {
         .Field("battleBtn", &M::battleBtn)
         .Field("buyBtn", &M::buyBtn)
         .Field("pauseBtn", &M::pauseBtn)
+        .Field("homeBtn", &M::homeBtn)
         .Field("shopRed", &M::shopRed)
         .Field("red", &M::red)
         .Field("buyCost", &M::buyCost)
@@ -153,14 +155,14 @@ void MainBattleController::Awake() {
     const std::pair<engine::Ref<engine::Button>*, void (M::*)()> bindings[] = {
         {&shopBtn, &M::OnClickShopBtn},   {&buyBtn, &M::OnClickBuyBtn},   {&battleBtn, &M::BeginBattle},
         {&pauseBtn, &M::OnClickPauseBtn}, {&campBtn, &M::OnClickCampBtn}, {&unlockBtn, &M::OnClickUnlockBtn},
-        {&knightBtn, &M::OnClickKnightBtn},
+        {&knightBtn, &M::OnClickKnightBtn}, {&homeBtn, &M::OnClickHomeBtn},
     };
     for (auto [button, handler] : bindings)
         if (*button) (*button)->onClick.AddListener([this, handler] { (this->*handler)(); });
 
     SetShown(PanelOf(tempGoldText.get()), false);
     for (auto* b : {pauseBtn.get(), battleBtn.get(), buyBtn.get(), campBtn.get(), knightBtn.get(), unlockBtn.get(),
-                    shopBtn.get()})
+                    shopBtn.get(), homeBtn.get()})
         SetShown(b, false);
     SetShown(battleState.get(), false);
     SetShown(flyIcon.get(), false);
@@ -229,6 +231,8 @@ void MainBattleController::RefreshTempGold(int64_t gold) { SetText(tempGoldText.
 void MainBattleController::ShowVSInfo(bool show) {
     SetShown(battleState.get(), show);
     if (show) {
+        mGridPhase = false;
+        SetShown(homeBtn.get(), false);
         if (battleStateAnim) battleStateAnim->Play();
     } else {
         SetShown(battleCoin.get(), false);
@@ -331,6 +335,8 @@ void MainBattleController::RunnerFinish(int number, int gotoCellNumber) {
     SetShown(buyBtn.get(), true);
     SetShown(battleBtn.get(), true);
     SetShown(pauseBtn.get(), false);
+    mGridPhase = true;
+    SetShown(homeBtn.get(), true);
 
     const int level = Player().NextLevel();
     {
@@ -367,12 +373,15 @@ void MainBattleController::RunnerFinish(int number, int gotoCellNumber) {
 }
 
 void MainBattleController::HideBtn(Vector3) {
+    SetShown(homeBtn.get(), false);
     SetShown(battleBtn.get(), false);
     SetShown(buyBtn.get(), false);
     SetShown(campBtn.get(), false);
 }
 
 void MainBattleController::ShowBtn() {
+    // Also after a fight that would not begin: the grid phase goes on.
+    SetShown(homeBtn.get(), mGridPhase);
     SetShown(buyBtn.get(), true);
     if (!mOpenCamp) {
         SetShown(battleBtn.get(), true);
@@ -382,7 +391,8 @@ void MainBattleController::ShowBtn() {
 }
 
 void MainBattleController::BeginBattle() {
-    for (auto* b : {unlockBtn.get(), knightBtn.get(), battleBtn.get(), buyBtn.get(), campBtn.get(), shopBtn.get()})
+    for (auto* b : {unlockBtn.get(), knightBtn.get(), battleBtn.get(), buyBtn.get(), campBtn.get(), shopBtn.get(),
+                    homeBtn.get()})
         SetShown(b, false);
     SetShown(PanelOf(curGoldText.get()), false);
     SetShown(pauseBtn.get(), true);
@@ -391,6 +401,14 @@ void MainBattleController::BeginBattle() {
     EventBus::Broadcast(MsgType::BEGIN_BATTLE);
     EventBus::Broadcast(MsgType::HIDE_GUIDE);
     EventBus::Broadcast(MsgType::ShowCanMergeEffect, false);
+}
+
+void MainBattleController::OnClickHomeBtn() {
+    if (!mGridPhase) return;
+    mGridPhase = false;  // once: the scene is on its way out
+    SetShown(homeBtn.get(), false);
+    PlaySound(GlobalConstant::ui_click);
+    brisko::LoadingSceneController::StartLoad(GlobalConstant::Scene_main_city);
 }
 
 // ---- guides, cards, rewards ----

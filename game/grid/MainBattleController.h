@@ -1,8 +1,8 @@
 #pragma once
 // The battle scene's screen layer: gold and level displays, the buy button with its price and
-// free-soldier badge, the fight, camp, shop, army-cards, unlock and pause buttons, the fight
-// displays and the guides. It hides the grid buttons during the runner phase and hands over
-// to the grid phase when the runner reports its result.
+// free-soldier badge, the fight, camp, shop, army-cards, unlock, pause and home buttons, the
+// fight displays and the guides. It hides the grid buttons during the runner phase and hands
+// over to the grid phase when the runner reports its result.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +54,7 @@ public:
     engine::Ref<engine::Button> shopBtn, unlockBtn, campBtn;
     engine::Ref<engine::Text> campInfo;  // camp fill "{0}/{1}"
     engine::Ref<engine::Button> knightBtn, battleBtn, buyBtn, pauseBtn;
+    engine::Ref<engine::Button> homeBtn;  // to the main menu, while the grid phase is on
     engine::Ref<engine::GameObject> shopRed;  // red dot on the shop button
     engine::Ref<engine::GameObject> red;      // free-soldier badge on the buy button
     engine::Ref<engine::Text> buyCost;        // price on the buy button
@@ -120,6 +121,8 @@ public:
     void OnClickPauseBtn();
     void OnClickKnightBtn();
     void OnClickUnlockBtn();
+    // Leaves for the main menu through the loading screen.
+    void OnClickHomeBtn();
 
     // ---- grid unlocking ----
     // Queues the stage's cells on a grid-unlock stage; true when it did.
@@ -168,6 +171,9 @@ private:
 
     bool mSubscribed = false;
     bool mGoldPrefabTried = false;
+    // From the runner's hand-over until the fight begins: the only time the level can be
+    // left for the menu without throwing a run or a fight away.
+    bool mGridPhase = false;
     engine::Tween mBadgeTween;
     engine::Sequence mCountUp;
     engine::Tween mBottomTween;
