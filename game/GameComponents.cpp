@@ -151,15 +151,12 @@ void RegisterGameComponents() {
     r.Register<GamePauseController>();
     r.Register<GameSettingController>();
     r.Register<FightVsController>();
-<<<<<<< HEAD
     r.Register<brisko::BT::BTTestController>();
-=======
     r.Register<MainMenuTabsContrl>();
     r.Register<TabsBtnItem>();
     r.Register<MainMenuHomeContrl>();
     r.Register<LevelInfoItem>();
     r.Register<MainMenuController>();
->>>>>>> h/mainmenu
 }
 
 }  // namespace zorby
