@@ -12,6 +12,12 @@ constexpr int kMaxLegs = 64;
 
 }  // namespace
 
+bool MeetsRound(float along, float lateral, float half, float ballAlong, float ballLateral, float radius) {
+    const float da = std::max(0.0f, std::fabs(along - ballAlong) - half);
+    const float dl = std::max(0.0f, std::fabs(lateral - ballLateral) - half);
+    return da * da + dl * dl < radius * radius;
+}
+
 float Shuttle::At(float t) const {
     const float span = std::fabs(endB - endA);
     if (!(legTime > 0.0f) || span <= 0.0f) return position;
@@ -40,15 +46,16 @@ float Shuttle::At(float t) const {
 
 int Shuttle::Losses(const Passage& p) const {
     int hit = 0;
-    const float reach = p.memberHalf + half;
+    const float centre = along.centre();
     for (const CrowdMember& m : *p.members) {
-        const float front = m.along + p.memberHalf;
-        // The member is level with the blade while its extent overlaps the blade's.
-        const float from = std::max(0.0f, (along.min - front) / p.speed);
-        const float to = (along.max - (m.along - p.memberHalf)) / p.speed;
+        // The member is level with the blade while its extent overlaps the blade's; contacts
+        // are looked at once a frame.
+        const int from = static_cast<int>(std::ceil(std::max(0.0f, (along.min - (m.along + p.memberHalf)) / p.speed) / kStep));
+        const int to = static_cast<int>(std::floor((along.max - (m.along - p.memberHalf)) / p.speed / kStep));
         const float x = p.lateral + m.lateral;
-        for (float t = from; t <= to; t += kStep) {
-            if (std::fabs(x - At(t)) < reach) {
+        for (int f = from; f <= to; ++f) {
+            const float t = static_cast<float>(f) * kStep;
+            if (MeetsRound(m.along + p.speed * t, x, p.memberHalf, centre, At(t), half)) {
                 ++hit;
                 break;
             }
@@ -97,8 +104,9 @@ int Cannon::Losses(const Passage& p) const {
         bool left = false, entered = false;
         for (size_t i = 0; i < n; ++i) {
             if (!alive[i]) continue;
-            const float lo = root + members[i].along - p.memberHalf, hi = root + members[i].along + p.memberHalf;
-            if (alive[i] && lane.Overlaps(lo, hi) && std::fabs(p.lateral + members[i].lateral - ball) < p.memberHalf + half) {
+            const float at = root + members[i].along;
+            const float lo = at - p.memberHalf, hi = at + p.memberHalf;
+            if (alive[i] && MeetsRound(at, p.lateral + members[i].lateral, p.memberHalf, lane.centre(), ball, half)) {
                 alive[i] = 0;
                 ++hit;
             }

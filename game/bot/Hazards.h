@@ -26,6 +26,10 @@ struct Passage {
     float speed = 7.0f;
 };
 
+// Whether a member's square body (half size `half`) at (along, lateral) touches a round thing
+// of `radius` at (ballAlong, ballLateral), seen from above.
+bool MeetsRound(float along, float lateral, float half, float ballAlong, float ballLateral, float radius);
+
 // A saw sliding between two ends, pausing at an end before each leg.
 struct Shuttle {
     float endA = 0.0f, endB = 0.0f;  // lateral ends
@@ -36,7 +40,7 @@ struct Shuttle {
     bool moving = false;             // sliding now
     float waited = 0.0f;             // seconds it has waited at the end so far
     Span along;                      // the blade's extent along the run, relative to the root now
-    float half = 0.5f;               // the blade's lateral half size
+    float half = 0.5f;               // the blade's radius
 
     // The lateral centre `t` seconds from now.
     float At(float t) const;
@@ -53,7 +57,7 @@ struct Cannon {
     Span lane;                  // the ball's path along the run
     float origin = 0.0f;        // lateral start of a shot
     float target = 0.0f;        // lateral landing point
-    float half = 0.5f;          // the ball's lateral half size
+    float half = 0.5f;          // the ball's radius
     float flightTime = 1.0f;
     float delay = 0.0f;
     bool firing = false;        // shooting now
