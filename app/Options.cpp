@@ -11,6 +11,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     bool version = false;
     int frames = -1;
     double seconds = -1;
+    int levels = -1;
     app.add_flag("--version", version, "Print the version and exit");
     app.add_flag("--headless", o.headless, "No window and no audio device; fixed 1/60 s frames");
     app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
@@ -25,6 +26,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     app.add_option("--scene", o.scene, "Start in this scene instead of the first one");
     app.add_option("--event-server", o.eventServer,
                    "Base address (http[s]://host[:port]) of the event server for sign-up and analytics");
+    CLI::Option* autoplay = app.add_flag(
+        "--autoplay", o.autoplay, "A bot plays: runs, buys, merges, fights and collects; one JSON line per finished level on stdout");
+    app.add_option("--levels", levels, "With --autoplay: stop after N finished levels (a lost level counts and is played again)")
+        ->check(CLI::PositiveNumber)
+        ->needs(autoplay);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -36,6 +42,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     }
     if (frames > 0) o.frames = frames;
     if (seconds > 0) o.seconds = seconds;
+    if (levels > 0) o.levels = levels;
     return std::nullopt;
 }
 

@@ -19,6 +19,8 @@ struct Options {
     bool summary = false;            // one JSON object on stdout at exit
     std::string scene;               // first scene (default: the splash, or the sample scene)
     std::string eventServer;         // base address of the maker's event server (none: nothing is sent)
+    bool autoplay = false;           // the bot plays through the touch screen
+    std::optional<int> levels;       // stop after this many finished levels
 };
 
 // Parses argv; returns an exit code to stop with (0 for --version/--help) or none to run.

@@ -2,6 +2,7 @@
 
 #include "app/SampleDemo.h"
 #include "game/GameComponents.h"
+#include "game/bot/AutoPlayer.h"
 #include "game/save/SaveManager.h"
 #include "game/services/ContrastTest.h"
 #include "game/services/GMS.h"
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "engine/assets/StateHash.h"
@@ -104,9 +106,29 @@ void PrintSummary(engine::Engine& e, const Options& o, uint32_t seed) {
     std::cout << s.dump() << std::endl;
 }
 
+// The bot of --autoplay, when there is one: it plays before every frame and prints each
+// finished level.
+struct Bot {
+    std::unique_ptr<zorby::bot::AutoPlayer> player;
+    void BeforeFrame() {
+        if (player) player->BeforeFrame();
+    }
+    // The levels asked for are played, or the bot cannot go on.
+    bool Done(const Options& o) const {
+        return player && (player->stuck() || (o.levels && player->levelsFinished() >= *o.levels));
+    }
+};
+
 bool LimitReached(engine::Engine& e, const Options& o, double elapsed) {
     if (o.frames) return e.time().frameCount >= *o.frames;
     if (o.seconds) return elapsed >= *o.seconds - 1e-9;
+    return false;
+}
+
+// Whether a window could open here at all; without a display the bot plays headless.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
     return false;
 }
 
@@ -115,7 +137,7 @@ std::string FontPath() {
     return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
-int RunWindow(engine::Engine& engine, const Options& o, const Replay* replay) {
+int RunWindow(engine::Engine& engine, const Options& o, const Replay* replay, Bot& bot) {
     front::Window window;
     if (!window.Open(450, 800, "zorby")) {
         engine::Log::Error("no window could be opened; run with --headless, or under xvfb-run");
@@ -141,6 +163,8 @@ int RunWindow(engine::Engine& engine, const Options& o, const Replay* replay) {
         auto& input = engine.GetService<engine::InputSystem>();
         if (replay) {
             replay->FeedFrame(engine, engine.time().frameCount + 1);
+        } else if (bot.player) {
+            bot.BeforeFrame();  // the bot's finger, not the mouse
         } else {
             for (auto& p : pointers) {
                 if (p.down) input.PointerDown(p.finger, {p.x, p.y});
@@ -162,7 +186,7 @@ int RunWindow(engine::Engine& engine, const Options& o, const Replay* replay) {
             frame.fullScreenAd = ads.fullScreenAd;
         }
         renderer.Draw(frame, window.width(), window.height());
-        bool done = LimitReached(engine, o, elapsed);
+        bool done = LimitReached(engine, o, elapsed) || bot.Done(o);
         if (done && !o.screenshot.empty()) {
             if (!front::WritePng(o.screenshot, renderer.ReadPixels(window.width(), window.height()), window.width(),
                                  window.height()))
@@ -195,7 +219,9 @@ int Run(const Options& o) {
                                                : std::filesystem::path(o.contentDir);
     if (!o.dataDir.empty()) settings.persistentDir = o.dataDir;
     settings.seed = seed;
-    settings.headless = o.headless;
+    // Without a display the bot plays headless.
+    const bool headless = o.headless || (o.autoplay && !replaying && !HasDisplay());
+    settings.headless = headless;
     engine::Engine engine(settings);
     RegisterSampleComponents();
     RegisterGameComponents();
@@ -218,21 +244,39 @@ int Run(const Options& o) {
         engine.GetService<engine::InputSystem>().SetRecorder([&](const engine::InputEvent& e) { recorder.Write(e); });
     }
 
+    Bot bot;
+    if (o.autoplay) {
+        if (replaying) {
+            engine::Log::Warning("--autoplay with --replay: the recording plays, the bot does not");
+        } else {
+            bot.player = std::make_unique<zorby::bot::AutoPlayer>();
+            bot.player->onLevel = [](const zorby::bot::LevelReport& r) {
+                const std::string line = r.ToJson();
+                engine::Log::Info("autoplay: {}", line);
+                std::cout << line << std::endl;
+            };
+        }
+    }
+    if (headless && !o.headless) engine::Log::Info("no display: the bot plays headless");
+
     int code = 0;
-    if (o.headless) {
+    if (headless) {
         if (!o.screenshot.empty()) engine::Log::Warning("--screenshot needs the window; ignored with --headless");
-        // Fixed frames until a limit (ten seconds of game time when none is given).
+        // Fixed frames until a limit: ten seconds of game time when none is given, unless the
+        // bot plays, which goes on until its levels are done.
         Options limits = o;
-        if (!limits.frames && !limits.seconds) limits.seconds = 10.0;
+        if (!limits.frames && !limits.seconds && !bot.player) limits.seconds = 10.0;
         double elapsed = 0;
-        while (!LimitReached(engine, limits, elapsed) && !engine.quitRequested()) {
+        while (!LimitReached(engine, limits, elapsed) && !bot.Done(o) && !engine.quitRequested()) {
             if (replaying) replay.FeedFrame(engine, engine.time().frameCount + 1);
+            bot.BeforeFrame();
             engine.Step(engine::Time::kFixedStep);
             elapsed += engine::Time::kFixedStep;
         }
     } else {
-        code = RunWindow(engine, o, replaying ? &replay : nullptr);
+        code = RunWindow(engine, o, replaying ? &replay : nullptr, bot);
     }
+    if (bot.player && bot.player->stuck()) code = 1;
 
     if (o.summary) PrintSummary(engine, o, seed);
     engine.GetService<engine::InputSystem>().SetRecorder(nullptr);

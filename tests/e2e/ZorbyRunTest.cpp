@@ -6,9 +6,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/platform/SaveFile.h"
 #include "engine/testing/Harness.h"
 #include "engine/ui/Texture2D.h"
+#include "game/save/SaveManager.h"
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
 
@@ -41,6 +44,30 @@ nlohmann::json LastJsonLine(const std::string& out) {
 
 std::string Zorby(const engine::testing::TempDir& data) {
     return std::string(ZORBY_EXE) + " --data-dir " + data.path().string();
+}
+
+std::vector<std::string> Lines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// The log's error lines: a clean run has none.
+std::vector<std::string> LoggedErrors(const engine::testing::TempDir& data) {
+    std::vector<std::string> errors;
+    std::ifstream log(data.path() / "zorby.log");
+    for (std::string line; std::getline(log, line);)
+        if (line.find("[error]") != std::string::npos) errors.push_back(line);
+    return errors;
+}
+
+// The player's progress as the run left it in the data folder.
+brisko::PlayerConfig SavedPlayer(const engine::testing::TempDir& data) {
+    engine::SaveFile f(data.path() / brisko::SaveManager::kFileName);
+    f.Load();
+    return f.Read<brisko::PlayerConfig>(brisko::SaveManager::kPlayerKey, brisko::PlayerConfig{});
 }
 
 }  // namespace
@@ -156,4 +183,74 @@ TEST(Zorby, ScreenshotShowsTheSampleScene) {
     int dark = 0;
     for (int x = 150; x < 300; ++x) dark += near(x, 712, 0x3A, 0x2A, 0x10, 60) ? 1 : 0;
     EXPECT_GT(dark, 5);
+}
+
+TEST(Zorby, TheBotPlaysThreeLevelsAndSaysEachOnOneLine) {
+    const std::string args = " --headless --autoplay --levels 3 --seed 1";
+    engine::testing::TempDir data;
+    Result r = Shell(Zorby(data) + args);
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+
+    // Each level begins where the one before left the player: the next level after a win,
+    // the same one again after a loss, with the gold the payout left.
+    int level = 1, wins = 0;
+    int64_t gold = 1000;
+    for (const std::string& line : lines) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << line;
+        for (const char* key : {"level", "result", "attempts", "survivors", "placed", "bought", "merges", "goldBefore",
+                                "goldAfter"})
+            ASSERT_TRUE(j.contains(key)) << key << " in " << line;
+        EXPECT_EQ(j["level"], level) << line;
+        EXPECT_EQ(j["goldBefore"], gold) << line;
+        ASSERT_TRUE(j["result"] == "win" || j["result"] == "lose") << line;
+        EXPECT_GE(j["attempts"], 1) << line;
+        EXPECT_GE(j["survivors"], 1) << "every level's run was finished: " << line;
+        EXPECT_LE(j["bought"], j["placed"]) << line;
+        EXPECT_GE(j["merges"], 0) << line;
+        if (j["result"] == "win") {
+            ++level;
+            ++wins;
+        }
+        gold = j["goldAfter"];
+    }
+    // The save file holds what the last line says.
+    const brisko::PlayerConfig saved = SavedPlayer(data);
+    EXPECT_EQ(saved.curLevelID, wins);
+    EXPECT_EQ(saved.gold, gold);
+    EXPECT_TRUE(LoggedErrors(data).empty()) << LoggedErrors(data).front();
+
+    // The same seed on another fresh folder plays the same levels the same way.
+    engine::testing::TempDir again;
+    Result second = Shell(Zorby(again) + args);
+    ASSERT_EQ(second.code, 0);
+    EXPECT_EQ(Lines(second.out), lines);
+}
+
+// The bot plays through the touch screen alone: its touches, recorded and fed back without
+// the bot, play the same level to the same state.
+TEST(Zorby, TheBotsRecordedTouchesReplayItsLevel) {
+    engine::testing::TempDir played, replayed;
+    const auto recording = played.path() / "bot.rec";
+    Result bot = Shell(Zorby(played) + " --headless --autoplay --levels 1 --summary --record " + recording.string());
+    ASSERT_EQ(bot.code, 0) << bot.out;
+    const nlohmann::json a = LastJsonLine(bot.out);
+    ASSERT_TRUE(a.is_object()) << bot.out;
+    const int frames = a["frames"];
+    Result replay = Shell(Zorby(replayed) + " --headless --summary --frames " + std::to_string(frames) + " --replay " +
+                          recording.string());
+    ASSERT_EQ(replay.code, 0);
+    const nlohmann::json b = LastJsonLine(replay.out);
+    EXPECT_EQ(b["stateHash"], a["stateHash"]);
+    EXPECT_EQ(b["curLevelID"], a["curLevelID"]);
+    EXPECT_EQ(b["gold"], a["gold"]);
+    EXPECT_NE(a["gold"], 1000) << "the level was played to its payout";
+}
+
+TEST(Zorby, LevelsAreCountedOnlyForTheBot) {
+    engine::testing::TempDir data;
+    Result r = Shell(Zorby(data) + " --headless --levels 2");
+    EXPECT_NE(r.code, 0) << "--levels without --autoplay is refused";
 }
